@@ -1,0 +1,34 @@
+# Helpers shared by every subsystem folder.
+
+function(td_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# td_module(<name> [DEPS <targets>...])
+# One static library per subsystem folder, made of every .cpp in that folder.
+# Public headers sit in the folder and are included as "<folder>/<header>.h".
+function(td_module name)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(td_${name} STATIC ${srcs})
+  target_include_directories(td_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(td_${name} PUBLIC ${M_DEPS})
+  td_warnings(td_${name})
+endfunction()
+
+# td_test(<name> SOURCES <files>... LIBS <targets>... [LABELS <labels>...])
+# A GoogleTest program registered with CTest, one CTest entry per test case.
+function(td_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  td_warnings(${name})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+endfunction()

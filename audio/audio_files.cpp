@@ -43,6 +43,53 @@ long bytesLeft(FILE* f) {
     return end < pos ? -1 : end - pos;
 }
 
+// Ogg's page checksum: CRC-32 with polynomial 0x04C11DB7, no reflection, zero start.
+uint32_t oggCrc(uint32_t crc, const unsigned char* p, size_t n) {
+    static uint32_t table[256];
+    if (!table[1]) {
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t r = i << 24;
+            for (int k = 0; k < 8; ++k)
+                r = r & 0x80000000u ? r << 1 ^ 0x04C11DB7u : r << 1;
+            table[i] = r;
+        }
+    }
+    while (n--)
+        crc = crc << 8 ^ table[(crc >> 24 ^ *p++) & 0xFF];
+    return crc;
+}
+
+// Walks the Ogg pages from the read position to the end of the file: every page
+// must be whole with a matching checksum, and the last must close its stream.
+// stb_vorbis decodes whatever part of a damaged stream it can and reports no
+// error, so a cut or corrupted file is caught here. The read position is restored.
+bool oggPagesIntact(FILE* f) {
+    long start = ftell(f);
+    if (start < 0) return false;
+    static unsigned char page[27 + 255 + 255 * 255];
+    bool any = false, lastClosed = false;
+    for (;;) {
+        size_t got = fread(page, 1, 27, f);
+        if (got == 0 && feof(f)) break;
+        if (got != 27 || memcmp(page, "OggS", 4) != 0 || page[4] != 0) return false;
+        int segments = page[26];
+        if (fread(page + 27, 1, segments, f) != (size_t)segments) return false;
+        size_t body = 0;
+        for (int i = 0; i < segments; ++i)
+            body += page[27 + i];
+        size_t head = 27 + segments;
+        if (fread(page + head, 1, body, f) != body) return false;
+        uint32_t stored = page[22] | page[23] << 8 | page[24] << 16 | (uint32_t)page[25] << 24;
+        memset(page + 22, 0, 4);
+        if (oggCrc(0, page, head + body) != stored) return false;
+        any = true;
+        lastClosed = (page[5] & 4) != 0;
+    }
+    clearerr(f);
+    fseek(f, start, SEEK_SET);
+    return any && lastClosed;
+}
+
 } // namespace
 
 unsigned char* LoadWAV(FILE* f, int* length, int* channels, int* format, int* hertz) {
@@ -95,6 +142,7 @@ unsigned char* LoadWAV(FILE* f, int* length, int* channels, int* format, int* he
 }
 
 unsigned char* LoadOGG(FILE* f, int* length, int* channels, int* format, int* hertz) {
+    if (!oggPagesIntact(f)) return nullptr;
     int error = 0;
     stb_vorbis* v = stb_vorbis_open_file(f, 0, &error, nullptr);
     if (!v) return nullptr;

@@ -1,0 +1,89 @@
+// The GLFW host's file services: the "tambro://" paths, image and sound
+// decoding, and opening a URL in the desktop's browser.
+#include "host/glfw_game.h"
+
+#include <cstdlib>
+#include <limits.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include <stb_image.h>
+
+#include "audio/audio_files.h"
+
+extern char** environ;
+
+namespace {
+
+// The folder of the running executable, without a trailing separator.
+String ExecutableFolder() {
+    char path[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (n < 0) n = 0;
+    String file = String::FromUtf8(path, static_cast<int>(n)).Replace("\\", "/");
+    int slash = file.FindLast("/");
+    // The executable's path always has a folder; without one there is no
+    // base to map data paths onto.
+    if (slash < 0) std::abort();
+    return file.Slice(0, slash);
+}
+
+bool EndsWithNoCase(const String& path, const char* ending) {
+    return path.ToLower().EndsWith(ending);
+}
+
+} // namespace
+
+String BBGlfwGame::PathToFilePath(String path) {
+    if (_baseDir.Length() == 0) _baseDir = ExecutableFolder();
+    if (!path.StartsWith("tambro:")) return path;
+    if (path.StartsWith("tambro://data/")) return _baseDir + "/data/" + path.Slice(14);
+    if (path.StartsWith("tambro://internal/")) {
+        if (_internalDir.Length() == 0) _internalDir = _baseDir + "/internal";
+        return _internalDir + "/" + path.Slice(18);
+    }
+    if (path.StartsWith("tambro://external/")) return _baseDir + "/external/" + path.Slice(18);
+    return String();
+}
+
+unsigned char* BBGlfwGame::LoadImageData(String path, int* width, int* height, int* channels) {
+    FILE* f = OpenFile(path, "rb");
+    if (!f) return nullptr;
+    int w = 0, h = 0, c = 0;
+    unsigned char* pixels = stbi_load_from_file(f, &w, &h, &c, 0);
+    std::fclose(f);
+    if (!pixels) return nullptr;
+    *width = w;
+    *height = h;
+    *channels = c;
+    gc_ext_malloced(w * h * c);
+    return pixels;
+}
+
+unsigned char* BBGlfwGame::LoadAudioData(String path, int* length, int* channels, int* format, int* hertz) {
+    FILE* f = OpenFile(path, "rb");
+    if (!f) return nullptr;
+    unsigned char* samples = nullptr;
+    if (EndsWithNoCase(path, ".wav")) {
+        samples = LoadWAV(f, length, channels, format, hertz);
+    } else if (EndsWithNoCase(path, ".ogg")) {
+        samples = LoadOGG(f, length, channels, format, hertz);
+    }
+    std::fclose(f);
+    if (samples) gc_ext_malloced(*length * *channels * *format);
+    return samples;
+}
+
+// Hands the URL to the desktop as one argument of xdg-open (never through a
+// shell), and reaps the child on a thread of its own so that neither the
+// game waits for the browser nor a zombie stays behind.
+void BBGlfwGame::OpenUrl(String url) {
+    std::string text = url.ToLatin1();
+    char program[] = "xdg-open";
+    char* args[] = {program, &text[0], nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, program, nullptr, nullptr, args, environ) != 0) return;
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+}

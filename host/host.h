@@ -1,0 +1,7 @@
+// The native host: start-up, the window and frame loop over GLFW, input
+// events, joysticks, files and the persisted state.
+#pragma once
+
+#include "host/game.h"
+#include "host/glfw_game.h"
+#include "host/joystick.h"

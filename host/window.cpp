@@ -1,0 +1,131 @@
+// The window: (re)creation for windowed and full-screen play, the display
+// mode queries, the swap interval and the cursor.
+#include "host/glfw_game.h"
+
+#include <cstdlib>
+
+#include <GLFW/glfw3.h>
+
+int glfwGraphicsSeq = 0;
+
+namespace {
+
+const int kFullscreen = 1;
+const int kResizable = 2;
+const int kDecorated = 4;
+const int kFloating = 8;
+const int kDepthBuffer = 16;
+const int kSingleBuffered = 32;
+const int kSecondMonitor = 64;
+
+} // namespace
+
+void BBGlfwGame::SetDeviceWindow(int width, int height, int flags) {
+    _focus = false;
+
+    if (_window) {
+        // No key may stay held across the change of window.
+        for (int key = 0; key <= GLFW_KEY_LAST; ++key) {
+            int code = TransKey(key);
+            if (code && glfwGetKey(_window, key) == GLFW_PRESS) KeyEvent(2, code);
+        }
+        glfwDestroyWindow(_window);
+        _window = nullptr;
+    }
+
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_RED_BITS, 8);
+    glfwWindowHint(GLFW_GREEN_BITS, 8);
+    glfwWindowHint(GLFW_BLUE_BITS, 8);
+    glfwWindowHint(GLFW_ALPHA_BITS, 0);
+    glfwWindowHint(GLFW_DEPTH_BITS, (flags & kDepthBuffer) ? 32 : 0);
+    glfwWindowHint(GLFW_STENCIL_BITS, 0);
+    glfwWindowHint(GLFW_RESIZABLE, (flags & kResizable) ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_DECORATED, (flags & kDecorated) ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_FLOATING, (flags & kFloating) ? GLFW_TRUE : GLFW_FALSE);
+    // A windowed window is shown only once it has been centred.
+    glfwWindowHint(GLFW_VISIBLE, (flags & kFullscreen) ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_DOUBLEBUFFER, (flags & kSingleBuffered) ? GLFW_FALSE : GLFW_TRUE);
+    glfwWindowHint(GLFW_SAMPLES, 0);
+    glfwWindowHint(GLFW_REFRESH_RATE, 60);
+
+    if (flags & kFullscreen) {
+        int count = 0;
+        GLFWmonitor** monitors = glfwGetMonitors(&count);
+        GLFWmonitor* monitor = nullptr;
+        if (monitors && count > 0) {
+            int index = (flags & kSecondMonitor) ? 1 : 0;
+            if (index >= count) index = count - 1;
+            monitor = monitors[index];
+        }
+        _window = glfwCreateWindow(width, height, "Tumbledrift", monitor, nullptr);
+    } else {
+        _window = glfwCreateWindow(width, height, "Tumbledrift", nullptr, nullptr);
+        if (_window) {
+            glfwSetWindowPos(_window, (_desktopMode[0] - width) / 2, (_desktopMode[1] - height) / 2);
+            glfwShowWindow(_window);
+        }
+    }
+    if (!_window) {
+        bbPrint("glfwCreateWindow FAILED!");
+        std::abort();
+    }
+
+    ++glfwGraphicsSeq;
+    _width = width;
+    _height = height;
+
+    glfwMakeContextCurrent(_window);
+    if (_swapInterval >= 0) glfwSwapInterval(_swapInterval);
+
+    glfwSetKeyCallback(_window, OnKey);
+    glfwSetCharCallback(_window, OnChar);
+    glfwSetMouseButtonCallback(_window, OnMouseButton);
+    glfwSetCursorPosCallback(_window, OnCursorPos);
+    glfwSetWindowCloseCallback(_window, OnWindowClose);
+    glfwSetWindowSizeCallback(_window, OnWindowSize);
+}
+
+int BBGlfwGame::GetDeviceWidth() {
+    return _width;
+}
+int BBGlfwGame::GetDeviceHeight() {
+    return _height;
+}
+
+Array<BBDisplayMode*> BBGlfwGame::GetDisplayModes() {
+    int count = 0;
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* modes = monitor ? glfwGetVideoModes(monitor, &count) : nullptr;
+    if (!modes) count = 0;
+    int kept = 0;
+    for (int i = 0; i < count; ++i)
+        if (modes[i].refreshRate == 0 || modes[i].refreshRate == 60) ++kept;
+    Array<BBDisplayMode*> result(kept);
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        if (modes[i].refreshRate != 0 && modes[i].refreshRate != 60) continue;
+        BBDisplayMode* mode = new BBDisplayMode;
+        mode->width = modes[i].width;
+        mode->height = modes[i].height;
+        gc_assign(result[n++], mode);
+    }
+    return result;
+}
+
+BBDisplayMode* BBGlfwGame::GetDesktopMode() {
+    BBDisplayMode* mode = new BBDisplayMode;
+    mode->width = _desktopMode[0];
+    mode->height = _desktopMode[1];
+    return mode;
+}
+
+void BBGlfwGame::SetSwapInterval(int interval) {
+    _swapInterval = interval;
+    if (interval >= 0 && _window) glfwSwapInterval(interval);
+}
+
+// The cursor stays free to leave the window either way.
+void BBGlfwGame::SetMouseVisible(bool visible) {
+    if (_window) glfwSetInputMode(_window, GLFW_CURSOR, visible ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
+}

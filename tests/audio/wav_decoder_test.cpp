@@ -65,7 +65,6 @@ Bytes riff(const Bytes& chunks) {
 struct Decoded {
     unsigned char* data = nullptr;
     int length = -7, channels = -7, format = -7, hertz = -7;
-    long endPos = -1;
     ~Decoded() { free(data); }
 };
 
@@ -73,10 +72,11 @@ struct Decoded {
 void decode(const Bytes& bytes, Decoded& out) {
     FILE* f = tmpfile();
     ASSERT_NE(f, nullptr);
-    if (!bytes.empty()) ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    if (!bytes.empty()) {
+        ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    }
     rewind(f);
     out.data = LoadWAV(f, &out.length, &out.channels, &out.format, &out.hertz);
-    out.endPos = ftell(f);
     fclose(f);
 }
 

@@ -1,0 +1,87 @@
+// The sound API: c_Sound and the bb_audio_* functions over the one device.
+#include "audio/audio.h"
+
+// The device, set by the delegate's start.
+gxtkAudio* bb_audio_device = nullptr;
+
+namespace {
+
+void MarkAudioRoots() {
+    gc_mark_q(bb_audio_device);
+}
+
+// Bare asset names are read from the data folder; paths that name a scheme, a drive,
+// the working folder or the root are used as given. The same rule as the graphics
+// module's bb_data_FixDataPath, kept here because audio does not sit above graphics.
+String DataPath(const String& path) {
+    int colon = path.Find(String(":/"));
+    if (colon != -1 && path.Find(String("/")) == colon + 1) return path;
+    if (path.StartsWith(String("./")) || path.StartsWith(String("/"))) return path;
+    return String("tambro://data/") + path;
+}
+
+} // namespace
+
+c_Sound* c_Sound::m_new(gxtkSample* sample) {
+    gc_assign(m_sample, sample);
+    return this;
+}
+
+c_Sound* c_Sound::m_new2() {
+    return this;
+}
+
+void c_Sound::mark() {
+    gc_mark_q(m_sample);
+}
+
+void bb_audio_init() {
+    gc_assign(bb_audio_device, nullptr);
+    gc_register_roots(MarkAudioRoots);
+}
+
+int bb_audio_SetAudioDevice(gxtkAudio* device) {
+    gc_assign(bb_audio_device, device);
+    return 0;
+}
+
+c_Sound* bb_audio_LoadSound(String path) {
+    gxtkSample* sample = bb_audio_device->LoadSample(DataPath(path));
+    if (!sample) return nullptr;
+    return (new c_Sound)->m_new(sample);
+}
+
+int bb_audio_PlaySound(c_Sound* sound, int channel, int flags) {
+    if (sound && sound->m_sample) bb_audio_device->PlaySample(sound->m_sample, channel, flags);
+    return 0;
+}
+
+int bb_audio_StopChannel(int channel) {
+    return bb_audio_device->StopChannel(channel);
+}
+int bb_audio_SetChannelVolume(int channel, float volume) {
+    return bb_audio_device->SetVolume(channel, volume);
+}
+int bb_audio_SetChannelPan(int channel, float pan) {
+    return bb_audio_device->SetPan(channel, pan);
+}
+int bb_audio_SetChannelRate(int channel, float rate) {
+    return bb_audio_device->SetRate(channel, rate);
+}
+
+int bb_audio_PlayMusic(String path, int flags) {
+    return bb_audio_device->PlayMusic(DataPath(path), flags);
+}
+
+int bb_audio_StopMusic() {
+    return bb_audio_device->StopMusic();
+}
+int bb_audio_PauseMusic() {
+    return bb_audio_device->PauseMusic();
+}
+int bb_audio_ResumeMusic() {
+    return bb_audio_device->ResumeMusic();
+}
+int bb_audio_SetMusicVolume(float volume) {
+    return bb_audio_device->SetMusicVolume(volume);
+}

@@ -1,0 +1,108 @@
+// gxtkGraphics primitives: each writes its vertices straight into the batch.
+#include "graphics/device.h"
+
+#include <cmath>
+
+int gxtkGraphics::DrawPoint(float x, float y) {
+    Vertex* v = Begin(1, 1, nullptr);
+    Put(v, x, y);
+    // Pixel centres: a point at (10, 20) lands on the centre of that pixel.
+    v->x += 0.5f;
+    v->y += 0.5f;
+    return 0;
+}
+
+int gxtkGraphics::DrawLine(float x1, float y1, float x2, float y2) {
+    Vertex* v = Begin(2, 2, nullptr);
+    Put(v, x1, y1);
+    Put(v + 1, x2, y2);
+    for (int i = 0; i < 2; ++i) {
+        v[i].x += 0.5f;
+        v[i].y += 0.5f;
+    }
+    return 0;
+}
+
+int gxtkGraphics::DrawRect(float x, float y, float w, float h) {
+    Vertex* v = Begin(4, 4, nullptr);
+    Put(v, x, y);
+    Put(v + 1, x + w, y);
+    Put(v + 2, x + w, y + h);
+    Put(v + 3, x, y + h);
+    return 0;
+}
+
+int gxtkGraphics::DrawOval(float x, float y, float w, float h) {
+    float xr = w / 2.0f;
+    float yr = h / 2.0f;
+
+    // Segments follow the on-screen size of the radii.
+    int n;
+    if (transformed) {
+        float dx = std::sqrt((ix * xr) * (ix * xr) + (iy * xr) * (iy * xr));
+        float dy = std::sqrt((jx * yr) * (jx * yr) + (jy * yr) * (jy * yr));
+        n = static_cast<int>(dx + dy);
+    } else {
+        n = static_cast<int>(std::fabs(xr) + std::fabs(yr));
+    }
+    if (n < 12) {
+        n = 12;
+    } else {
+        n &= ~3;
+        if (n > kMaxVertices) n = kMaxVertices;
+    }
+
+    Vertex* v = Begin(n, n, nullptr);
+    for (int i = 0; i < n; ++i) {
+        float th = static_cast<float>(i) * 6.2831855f / static_cast<float>(n);
+        Put(v + i, x + xr + std::cos(th) * xr, y + yr - std::sin(th) * yr);
+    }
+    return 0;
+}
+
+int gxtkGraphics::DrawPoly(Array<float> verts) {
+    int n = verts.Length() / 2;
+    if (n < 1 || n > kMaxVertices) return 0;
+    Vertex* v = Begin(n, n, nullptr);
+    for (int i = 0; i < n; ++i)
+        Put(v + i, verts[i * 2], verts[i * 2 + 1]);
+    return 0;
+}
+
+int gxtkGraphics::DrawPoly2(Array<float> verts, gxtkSurface* surface, int srcx, int srcy) {
+    int n = verts.Length() / 4;
+    if (n < 1 || n > kMaxVertices) return 0;
+    float us = surface->uscale, vs = surface->vscale;
+    Vertex* v = Begin(n, n, surface);
+    for (int i = 0; i < n; ++i) {
+        const float* p = &verts[i * 4];
+        PutTextured(v + i, p[0], p[1], (p[2] + srcx) * us, (p[3] + srcy) * vs);
+    }
+    return 0;
+}
+
+int gxtkGraphics::DrawSurface(gxtkSurface* surface, float x, float y) {
+    float w = static_cast<float>(surface->width);
+    float h = static_cast<float>(surface->height);
+    float u1 = w * surface->uscale, v1 = h * surface->vscale;
+    Vertex* v = Begin(4, 4, surface);
+    PutTextured(v, x, y, 0, 0);
+    PutTextured(v + 1, x + w, y, u1, 0);
+    PutTextured(v + 2, x + w, y + h, u1, v1);
+    PutTextured(v + 3, x, y + h, 0, v1);
+    return 0;
+}
+
+int gxtkGraphics::DrawSurface2(gxtkSurface* surface, float x, float y, int srcx, int srcy, int srcw,
+                               int srch) {
+    float us = surface->uscale, vs = surface->vscale;
+    float u0 = srcx * us, u1 = (srcx + srcw) * us;
+    float v0 = srcy * vs, v1 = (srcy + srch) * vs;
+    float w = static_cast<float>(srcw), h = static_cast<float>(srch);
+    Vertex* v = Begin(4, 4, surface);
+    PutTextured(v, x, y, u0, v0);
+    PutTextured(v + 1, x + w, y, u1, v0);
+    PutTextured(v + 2, x + w, y + h, u1, v1);
+    PutTextured(v + 3, x, y + h, u0, v1);
+    return 0;
+}

@@ -32,9 +32,10 @@ public:
         T* data() { return reinterpret_cast<T*>(reinterpret_cast<char*>(this) + kDataOffset); }
     };
 
-    // Header and length, then the elements.
+    // Header and length, then the elements (the length may sit in the
+    // header's tail padding, so the elements start at the end of Rep).
     static constexpr int kDataOffset =
-        static_cast<int>((sizeof(gc_object) + sizeof(int) + alignof(T) - 1) / alignof(T) * alignof(T));
+        static_cast<int>((sizeof(Rep) + alignof(T) - 1) / alignof(T) * alignof(T));
 
     static Rep nullRep;
 

@@ -16,11 +16,13 @@ namespace td_test {
 XvfbDisplay::XvfbDisplay(int width, int height, const std::string& extra) {
     int fds[2];
     if (pipe(fds) != 0) return;
-    std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                     std::to_string(width) + "x" + std::to_string(height) + "x24",
-                                     "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> args = {
+        "Xvfb",      "-displayfd", std::to_string(fds[1]),
+        "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
+        "-nolisten", "tcp",        "-noreset"};
     std::istringstream more(extra);
-    for (std::string a; more >> a;) args.push_back(a);
+    for (std::string a; more >> a;)
+        args.push_back(a);
 
     pid_t pid = fork();
     if (pid == 0) {
@@ -31,7 +33,8 @@ XvfbDisplay::XvfbDisplay(int width, int height, const std::string& extra) {
             dup2(devnull, 2);
         }
         std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        for (auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execvp("Xvfb", argv.data());
         _exit(127);
@@ -82,6 +85,8 @@ void XvfbEnvironment::TearDown() {
     g_display = nullptr;
 }
 
-XvfbDisplay* XvfbEnvironment::display() { return g_display; }
+XvfbDisplay* XvfbEnvironment::display() {
+    return g_display;
+}
 
 } // namespace td_test

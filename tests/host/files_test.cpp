@@ -1,0 +1,304 @@
+// Virtual paths, whole-file loaders, the state file and the date.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <dirent.h>
+#include <fstream>
+#include <set>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stb_image_write.h>
+
+#include "host/glfw_game.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::set<std::string> ListFolder(const std::string& path) {
+    std::set<std::string> names;
+    if (DIR* d = opendir(path.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n != "." && n != "..") names.insert(n);
+        }
+        closedir(d);
+    }
+    return names;
+}
+
+std::string ExecutableFolder() {
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    std::string s(path, n > 0 ? n : 0);
+    return s.substr(0, s.rfind('/'));
+}
+
+// Each test runs in a fresh, empty working folder: the state file is
+// "./.tambrostate" there.
+class HostFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/td-host-files-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
+        ASSERT_EQ(chdir(folder.c_str()), 0);
+    }
+    void TearDown() override {
+        if (chdir(previous) != 0) return;
+        chmod(folder.c_str(), 0700);
+        std::system(("rm -rf '" + folder + "'").c_str());
+    }
+
+    std::string State() { return ReadFile(folder + "/.tambrostate"); }
+
+    // Runs fn in a child process and returns its exit code.
+    template <class Fn> int InChild(Fn fn) {
+        pid_t pid = fork();
+        if (pid == 0) _exit(fn() & 0xff);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
+    }
+
+    std::string folder;
+    char previous[4096];
+    BBGlfwGame game;
+};
+
+// [SECTION] Paths
+
+TEST_F(HostFiles, VirtualPathsMapBesideTheExecutable) {
+    const std::string base = ExecutableFolder();
+    struct Case {
+        const char* path;
+        std::string mapped;
+    } cases[] = {
+        {"tambro://data/gfx/a.png", base + "/data/gfx/a.png"},
+        {"tambro://internal/x/y.txt", base + "/internal/x/y.txt"},
+        {"tambro://external/z.bin", base + "/external/z.bin"},
+        {"tambro://foo", ""},
+        {"tambro:data/a.png", ""},
+        {"gfx/a.png", "gfx/a.png"},
+        {"/abs/tambro://data/a", "/abs/tambro://data/a"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(game.PathToFilePath(c.path).ToUtf8(), c.mapped) << c.path;
+}
+
+TEST_F(HostFiles, OrdinaryPathsComeBackUnchanged) {
+    String path("gfx/a.png");
+    EXPECT_EQ(game.PathToFilePath(path).Identity(), path.Identity());
+}
+
+TEST_F(HostFiles, OpenFileUsesTheWorkingFolderAndRefusesUnknownSchemes) {
+    WriteFile("a.txt", "abc");
+    FILE* f = game.OpenFile("a.txt", "rb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_EQ(game.OpenFile("tambro://foo", "rb"), nullptr);
+    EXPECT_EQ(game.OpenFile("missing.txt", "rb"), nullptr);
+}
+
+// [SECTION] Loaders
+
+TEST_F(HostFiles, LoadDataReadsWholeFilesOfEverySize) {
+    for (int size : {0, 1, 4095, 4096, 4097, 3 * 4096 + 5}) {
+        std::string bytes(size, '\0');
+        for (int i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>(i * 7 + 3);
+        WriteFile("blob.bin", bytes);
+        int length = -1;
+        unsigned char* data = game.LoadData("blob.bin", &length);
+        ASSERT_NE(data, nullptr) << size;
+        EXPECT_EQ(length, size);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(data), length), bytes);
+        std::free(data);
+    }
+    int length = 0;
+    EXPECT_EQ(game.LoadData("missing.bin", &length), nullptr);
+}
+
+TEST_F(HostFiles, LoadStringDecodesAndMissingFilesGiveEmpty) {
+    WriteFile("t.txt", "caf\xC3\xA9");
+    String s = game.LoadString("t.txt");
+    ASSERT_EQ(s.Length(), 4);
+    EXPECT_EQ(s[3], 0xE9);
+    EXPECT_EQ(game.LoadString("missing.txt").Length(), 0);
+}
+
+TEST_F(HostFiles, LoadImageDataKeepsTheFilesChannels) {
+    const unsigned char grey[6] = {0, 50, 100, 150, 200, 250};
+    ASSERT_NE(stbi_write_png("grey.png", 3, 2, 1, grey, 3), 0);
+    const unsigned char rgba[8] = {255, 0, 0, 255, 0, 255, 0, 128};
+    ASSERT_NE(stbi_write_png("rgba.png", 2, 1, 4, rgba, 8), 0);
+
+    int w = 0, h = 0, c = 0;
+    unsigned char* p = game.LoadImageData("grey.png", &w, &h, &c);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(c, 1);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(p), 6),
+              std::string(reinterpret_cast<const char*>(grey), 6));
+    std::free(p);
+
+    p = game.LoadImageData("rgba.png", &w, &h, &c);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(c, 4);
+    EXPECT_EQ(p[7], 128);
+    std::free(p);
+
+    WriteFile("broken.png", "\x89PNG\r\n\x1a\nnot really");
+    EXPECT_EQ(game.LoadImageData("broken.png", &w, &h, &c), nullptr);
+    EXPECT_EQ(game.LoadImageData("missing.png", &w, &h, &c), nullptr);
+}
+
+// 16-bit mono WAV of n samples at 22050 Hz.
+std::string TinyWav(int n) {
+    auto le = [](unsigned v, int bytes) {
+        std::string s;
+        for (int i = 0; i < bytes; ++i)
+            s += static_cast<char>((v >> (8 * i)) & 0xff);
+        return s;
+    };
+    std::string data(n * 2, '\x01');
+    return "RIFF" + le(36 + n * 2, 4) + "WAVE" + "fmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(22050, 4) +
+           le(44100, 4) + le(2, 2) + le(16, 2) + "data" + le(n * 2, 4) + data;
+}
+
+TEST_F(HostFiles, LoadAudioDataPicksTheDecoderByEndingInAnyCase) {
+    WriteFile("SOUND.WAV", TinyWav(100));
+    int length = 0, channels = 0, format = 0, hertz = 0;
+    unsigned char* p = game.LoadAudioData("SOUND.WAV", &length, &channels, &format, &hertz);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(length, 100);
+    EXPECT_EQ(channels, 1);
+    EXPECT_EQ(format, 2);
+    EXPECT_EQ(hertz, 22050);
+    std::free(p);
+
+    ASSERT_EQ(std::system("sox -q -n -r 22050 -c 1 -b 16 -e signed-integer tone.wav synth 0.2 sine 440 && "
+                          "oggenc -Q -o SOUND.OGG tone.wav"),
+              0);
+    p = game.LoadAudioData("SOUND.OGG", &length, &channels, &format, &hertz);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(channels, 1);
+    EXPECT_EQ(hertz, 22050);
+    EXPECT_GT(length, 4000);
+    std::free(p);
+
+    // A valid file under a name the host does not decode is refused.
+    WriteFile("sound.mp3", TinyWav(100));
+    EXPECT_EQ(game.LoadAudioData("sound.mp3", &length, &channels, &format, &hertz), nullptr);
+    EXPECT_EQ(game.LoadAudioData("missing.wav", &length, &channels, &format, &hertz), nullptr);
+}
+
+// [SECTION] The state file
+
+TEST_F(HostFiles, StateRoundTripsAsUtf8) {
+    const Char text[] = {'A', 0xE9, 0x20AC, '|'};
+    String state(text, 4);
+    EXPECT_EQ(game.SaveState(state), 0);
+    EXPECT_EQ(State(), "A\xC3\xA9\xE2\x82\xAC|");
+    EXPECT_TRUE(game.LoadState() == state);
+}
+
+TEST_F(HostFiles, EmptyStateGivesAnEmptyFile) {
+    EXPECT_EQ(game.SaveState("something longer"), 0);
+    EXPECT_EQ(game.SaveState(String()), 0);
+    struct stat st;
+    ASSERT_EQ(stat(".tambrostate", &st), 0);
+    EXPECT_EQ(st.st_size, 0);
+    EXPECT_EQ(game.LoadState().Length(), 0);
+}
+
+TEST_F(HostFiles, NoStateFileGivesTheEmptyString) {
+    EXPECT_EQ(game.LoadState().Length(), 0);
+}
+
+TEST_F(HostFiles, SavingReplacesTheWholeOldContentAndLeavesNothingElse) {
+    EXPECT_EQ(game.SaveState("a long first record"), 0);
+    EXPECT_EQ(game.SaveState("short"), 0);
+    EXPECT_EQ(State(), "short");
+    EXPECT_EQ(ListFolder(folder), std::set<std::string>{".tambrostate"});
+}
+
+// The folder refuses new files: the state cannot be written at all.
+TEST_F(HostFiles, UnwritableFolderReportsMinusOneAndKeepsTheOldRecord) {
+    ASSERT_EQ(game.SaveState("old record"), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    int code = InChild([this] {
+        // Root may write anywhere: give the save to an ordinary user.
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 99;
+        return game.SaveState("new record");
+    });
+    EXPECT_EQ(code, (-1) & 0xff);
+    EXPECT_EQ(State(), "old record");
+    EXPECT_EQ(ListFolder(folder), std::set<std::string>{".tambrostate"});
+}
+
+// The file system takes only part of the new content (here a file size
+// limit; a full disk behaves the same): the old record must survive.
+TEST_F(HostFiles, ShortWriteReportsMinusTwoAndKeepsTheOldRecord) {
+    for (int size : {64, 20000}) { // caught at the flush, and at the write itself
+        ASSERT_EQ(game.SaveState("old record"), 0);
+        int code = InChild([this, size] {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{16, 16};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 99;
+            return game.SaveState(String(std::string(size, 'x').c_str()));
+        });
+        EXPECT_EQ(code, (-2) & 0xff) << size;
+        EXPECT_EQ(State(), "old record") << size;
+        EXPECT_EQ(ListFolder(folder), std::set<std::string>{".tambrostate"}) << size;
+    }
+}
+
+// [SECTION] The date
+
+TEST_F(HostFiles, GetDateFillsAsManyElementsAsTheArrayHolds) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        Array<int> date(3);
+        game.GetDate(date);
+        if (date[2] != local.tm_mday) continue; // midnight passed in between
+        EXPECT_EQ(date[0], local.tm_year + 1900);
+        EXPECT_EQ(date[1], local.tm_mon + 1);
+        EXPECT_EQ(date[2], local.tm_mday);
+        break;
+    }
+
+    Array<int> longer(9);
+    for (int i = 0; i < 9; ++i)
+        longer[i] = -5;
+    game.GetDate(longer);
+    EXPECT_GE(longer[0], 2024);
+    EXPECT_GE(longer[1], 1);
+    EXPECT_LE(longer[1], 12);
+    EXPECT_GE(longer[3], 0);
+    EXPECT_LE(longer[3], 23);
+    EXPECT_EQ(longer[6], 0); // no sub-second date
+    EXPECT_EQ(longer[7], -5);
+    EXPECT_EQ(longer[8], -5);
+
+    game.GetDate(Array<int>()); // an empty array is left alone
+}
+
+} // namespace

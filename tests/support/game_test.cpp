@@ -1,0 +1,50 @@
+#include "tests/support/game_test.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace td_test {
+
+void GameTest::SetUp() {
+    display_ = std::make_unique<XvfbDisplay>();
+    ASSERT_TRUE(display_->ok()) << "could not start Xvfb";
+    x_ = std::make_unique<XSession>(display_->name());
+    ASSERT_TRUE(x_->ok()) << "could not connect to " << display_->name();
+}
+
+void GameTest::TearDown() {
+    // The game first (it is a client of the display), then the session and the server.
+    if (game_ && HasFailure()) {
+        std::string out = game_->Stdout();
+        if (!out.empty()) std::printf("--- game stdout ---\n%s\n", out.c_str());
+    }
+    game_.reset();
+    x_.reset();
+    display_.reset();
+}
+
+bool GameTest::StartGame(const GameProcess::Options& options, int timeoutMs) {
+    game_ = std::make_unique<GameProcess>(options);
+    if (!game_->started()) return false;
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+        if (!game_->Running()) return false;
+        window_ = x_->WaitForWindow("Tumbledrift", 100);
+        if (window_) return true;
+    }
+    return false;
+}
+
+bool GameTest::StartGameWithState(const std::string& state, int timeoutMs) {
+    GameProcess::Options options;
+    options.writeState = true;
+    options.state = state;
+    return StartGame(options, timeoutMs);
+}
+
+void GameTest::WaitFrames(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+} // namespace td_test

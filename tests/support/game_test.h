@@ -1,0 +1,42 @@
+// GameTest: the GoogleTest fixture for end-to-end tests of the real game
+// (see game_process.h for an example). Each test gets a private Xvfb
+// display (1280 x 720, keys do not auto-repeat) and an X session on it;
+// StartGame() runs the binary and waits for its window.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "tests/support/game_process.h"
+#include "tests/support/x_session.h"
+#include "tests/support/xvfb.h"
+
+namespace td_test {
+
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the game and waits up to timeoutMs for its window "Tumbledrift";
+    // false if the process or the window did not come.
+    bool StartGame(const GameProcess::Options& options = GameProcess::Options(), int timeoutMs = 15000);
+    // Starts the game with the given state file content already in place.
+    bool StartGameWithState(const std::string& state, int timeoutMs = 15000);
+
+    // Lets the game run for ms milliseconds (about 60 updates a second).
+    static void WaitFrames(int ms);
+
+    XvfbDisplay& display() { return *display_; }
+    XSession& x() { return *x_; }
+    GameProcess& game() { return *game_; }
+    unsigned long window() const { return window_; }
+
+private:
+    std::unique_ptr<XvfbDisplay> display_;
+    std::unique_ptr<XSession> x_;
+    std::unique_ptr<GameProcess> game_;
+    unsigned long window_ = 0;
+};
+
+} // namespace td_test

@@ -1,0 +1,194 @@
+// Batching, observed through the device's draw-call counter and its batch.
+#include <functional>
+
+#include "tests/graphics/graphics_window.h"
+
+namespace td_graphics_test {
+namespace {
+
+class Batching : public GraphicsWindowTest {};
+
+TEST_F(Batching, ThreeHundredRectanglesMakeTwoDraws) {
+    BeginFrame();
+    for (int i = 0; i < 256; ++i)
+        device->DrawRect(i, 0, 1, 1);
+    EXPECT_EQ(device->drawCalls, 0);
+    EXPECT_EQ(device->vertexCount, 1024);
+    device->DrawRect(256, 0, 1, 1); // the 257th flushes the first 256
+    EXPECT_EQ(device->drawCalls, 1);
+    EXPECT_EQ(device->vertexCount, 4);
+    for (int i = 257; i < 300; ++i)
+        device->DrawRect(i, 0, 1, 1);
+    EndFrame();
+    EXPECT_EQ(device->drawCalls, 2);
+    EXPECT_EQ(BoundsOf(Rgb{255, 255, 255}), (Bounds{0, 0, 299, 0}));
+}
+
+TEST_F(Batching, QuadIndexTableCoversEveryQuad) {
+    for (int k : {0, 1, 255}) {
+        const uint16_t* q = device->quadIndices + k * 6;
+        const uint16_t expected[6] = {static_cast<uint16_t>(4 * k),     static_cast<uint16_t>(4 * k + 1),
+                                      static_cast<uint16_t>(4 * k + 2), static_cast<uint16_t>(4 * k),
+                                      static_cast<uint16_t>(4 * k + 2), static_cast<uint16_t>(4 * k + 3)};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(q[i], expected[i]) << "quad " << k << " index " << i;
+    }
+}
+
+TEST_F(Batching, RectangleAndFourVertexPolygonShareABatch) {
+    BeginFrame();
+    device->DrawRect(0, 0, 10, 10);
+    Array<float> quad(8);
+    float pts[8] = {20, 0, 30, 0, 30, 10, 20, 10};
+    for (int i = 0; i < 8; ++i)
+        quad[i] = pts[i];
+    device->DrawPoly(quad);
+    EXPECT_EQ(device->vertexCount, 8);
+    EndFrame();
+    EXPECT_EQ(device->drawCalls, 1);
+    EXPECT_EQ(BoundsOf(Rgb{255, 255, 255}), (Bounds{0, 0, 29, 9}));
+}
+
+TEST_F(Batching, ImageAfterRectangleStartsANewBatch) {
+    gxtkSurface* s = MakeSurface(2, 2, 4, std::vector<uint8_t>(16, 255));
+    BeginFrame();
+    device->DrawRect(0, 0, 10, 10);
+    device->DrawSurface(s, 20, 0);
+    EXPECT_EQ(device->drawCalls, 1);
+    EXPECT_EQ(device->primSurf, s);
+    device->DrawSurface2(s, 30, 0, 0, 0, 1, 1); // same texture: same batch
+    EXPECT_EQ(device->vertexCount, 8);
+    device->DrawRect(40, 0, 10, 10);
+    EXPECT_EQ(device->drawCalls, 2);
+    EndFrame();
+    EXPECT_EQ(device->drawCalls, 3);
+}
+
+TEST_F(Batching, ColourAndMatrixChangesNeverFlush) {
+    BeginFrame();
+    for (int i = 0; i < 10; ++i) {
+        device->SetColor(i * 20, 0, 0);
+        device->SetAlpha(i / 10.0f);
+        device->SetMatrix(1, 0, 0, 1, i * 10, 0);
+        device->DrawRect(0, 0, 5, 5);
+    }
+    EXPECT_EQ(device->drawCalls, 0);
+    EndFrame();
+    EXPECT_EQ(device->drawCalls, 1);
+    device->SetMatrix(1, 0, 0, 1, 0, 0);
+}
+
+// Each of these flushes what is queued, in a batch of its own.
+TEST_F(Batching, BlendScissorReadPixelsAndEndRenderFlush) {
+    Array<int> px(1);
+    struct Case {
+        const char* name;
+        std::function<void()> op;
+    } cases[] = {
+        {"SetBlend", [] { device->SetBlend(1); }},
+        {"SetScissor", [] { device->SetScissor(0, 0, 10, 10); }},
+        {"ReadPixels", [&] { device->ReadPixels(px, 0, 0, 1, 1, 0, 1); }},
+        {"EndRender", [] { device->EndRender(); }},
+    };
+    for (const Case& c : cases) {
+        BeginFrame();
+        device->drawCalls = 0;
+        device->DrawRect(0, 0, 5, 5);
+        c.op();
+        EXPECT_EQ(device->drawCalls, 1) << c.name;
+        EXPECT_EQ(device->vertexCount, 0) << c.name;
+        EndFrame();
+    }
+}
+
+TEST_F(Batching, PrimitiveSizeChangeFlushes) {
+    BeginFrame();
+    device->DrawPoint(0, 0);
+    device->DrawPoint(1, 0);
+    device->DrawLine(0, 5, 5, 5);
+    EXPECT_EQ(device->drawCalls, 1);
+    Array<float> tri(6);
+    device->DrawPoly(tri);
+    EXPECT_EQ(device->drawCalls, 2);
+    EXPECT_EQ(device->primSize, 3);
+    EndFrame();
+    EXPECT_EQ(device->drawCalls, 3);
+}
+
+struct OvalCase {
+    float w, h;
+    float scale; // uniform scale of the transform (1: untransformed)
+    int segments;
+};
+void PrintTo(const OvalCase& c, std::ostream* os) {
+    *os << c.w << "x" << c.h << " scaled " << c.scale << " -> " << c.segments;
+}
+
+class OvalSegments : public GraphicsWindowTest, public ::testing::WithParamInterface<OvalCase> {};
+
+TEST_P(OvalSegments, FollowTheOnScreenRadii) {
+    const OvalCase& c = GetParam();
+    BeginFrame();
+    device->SetMatrix(c.scale, 0, 0, c.scale, 0, 0);
+    device->DrawOval(10, 10, c.w, c.h);
+    EXPECT_EQ(device->primSize, c.segments);
+    EXPECT_EQ(device->vertexCount, c.segments);
+    device->SetMatrix(1, 0, 0, 1, 0, 0);
+    EndFrame();
+    EXPECT_EQ(device->drawCalls, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OvalSegments,
+                         ::testing::Values(OvalCase{4, 4, 1, 12}, OvalCase{1000, 1000, 1, 1000},
+                                           OvalCase{2000, 2000, 1, 1024}, OvalCase{30, 27, 1, 28},
+                                           OvalCase{-30, 27, 1, 28}, OvalCase{500, 500, 2, 1000},
+                                           OvalCase{20, 10, 0.5f, 12}));
+
+TEST_F(Batching, OvalFillsItsBoundingBox) {
+    BeginFrame();
+    device->DrawOval(100, 100, 40, 20);
+    // The first vertex sits at angle 0: the right edge, half-way down.
+    EXPECT_FLOAT_EQ(device->vertices[0].x, 140);
+    EXPECT_FLOAT_EQ(device->vertices[0].y, 110);
+    EndFrame();
+    Bounds b = BoundsOf(Rgb{255, 255, 255});
+    EXPECT_NEAR(b.left, 100, 1);
+    EXPECT_NEAR(b.right, 139, 1);
+    EXPECT_NEAR(b.top, 100, 1);
+    EXPECT_NEAR(b.bottom, 119, 1);
+}
+
+TEST_F(Batching, PolygonsAreFansOfTheirOwnSize) {
+    BeginFrame();
+    Array<float> pent(10);
+    float pts[10] = {0, 0, 10, 0, 15, 5, 10, 10, 0, 10};
+    for (int i = 0; i < 10; ++i)
+        pent[i] = pts[i];
+    device->DrawPoly(pent);
+    for (int i = 0; i < 10; i += 2)
+        pent[i] += 50;
+    device->DrawPoly(pent);
+    EXPECT_EQ(device->vertexCount, 10);
+    EndFrame();
+    EXPECT_EQ(device->drawCalls, 2); // one fan per polygon
+    EXPECT_EQ(PixelAt(5, 5), (Rgb{255, 255, 255}));
+    EXPECT_EQ(PixelAt(55, 5), (Rgb{255, 255, 255}));
+}
+
+TEST_F(Batching, PolygonVertexCountRules) {
+    BeginFrame();
+    Array<float> five(5); // two vertices: a line
+    device->DrawPoly(five);
+    EXPECT_EQ(device->primSize, 2);
+    EXPECT_EQ(device->vertexCount, 2);
+    device->DrawPoly(Array<float>(1));        // no vertex: nothing
+    device->DrawPoly(Array<float>(2 * 1025)); // too many: nothing
+    EXPECT_EQ(device->vertexCount, 2);
+    device->DrawPoly(Array<float>(2 * 1024));
+    EXPECT_EQ(device->primSize, 1024);
+    EXPECT_EQ(device->vertexCount, 1024);
+    EndFrame();
+}
+
+} // namespace
+} // namespace td_graphics_test

@@ -140,8 +140,8 @@ TEST_P(OvalSegments, FollowTheOnScreenRadii) {
 
 INSTANTIATE_TEST_SUITE_P(Table, OvalSegments,
                          ::testing::Values(OvalCase{4, 4, 1, 12}, OvalCase{1000, 1000, 1, 1000},
-                                           OvalCase{2000, 2000, 1, 1024}, OvalCase{30, 27, 1, 28},
-                                           OvalCase{-30, 27, 1, 28}, OvalCase{500, 500, 2, 1000},
+                                           OvalCase{2000, 2000, 1, 1024}, OvalCase{30, 31, 1, 28},
+                                           OvalCase{-30, 31, 1, 28}, OvalCase{500, 500, 2, 1000},
                                            OvalCase{20, 10, 0.5f, 12}));
 
 TEST_F(Batching, OvalFillsItsBoundingBox) {

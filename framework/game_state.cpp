@@ -1,0 +1,144 @@
+// The game's state in the zamp module: screen state, switches, the world
+// arrays and the operations that reset them.
+#include "framework/game_state.h"
+
+#include <algorithm>
+
+#include "framework/particles.h"
+
+// Screen state
+int bb_zamp_ZAMP_GameMode;
+int bb_zamp_ZAMP_OptCred;
+int bb_zamp_ZAMP_Loader;
+int bb_zamp_ZAMP_GameType;
+int bb_zamp_ZAMP_EndofGame;
+int bb_zamp_ZAMP_EndReason;
+int bb_zamp_ZAMP_Paused;
+Array<int> bb_zamp_ZAMP_MenuPos;
+
+// Identity and score bookkeeping
+int bb_zamp_ZAMP_GameNum;
+String bb_zamp_ZAMP_Keyword;
+int bb_zamp_ZAMP_LastRank;
+int bb_zamp_ZAMP_LastPlay;
+int bb_zamp_ZAMP_ForceSend;
+int bb_zamp_ZAMP_CanSend;
+
+// Feature switches
+int bb_zamp_ZAMP_AllowName;
+int bb_zamp_ZAMP_AllowMouseControl;
+int bb_zamp_ZAMP_MixControls;
+int bb_zamp_HasQuit;
+int bb_zamp_isOuya;
+
+// World arrays
+Array<float> bb_zamp_grid;
+Array<float> bb_zamp_plr;
+Array<float> bb_zamp_obj;
+Array<float> bb_zamp_part;
+Array<float> bb_zamp_astar;
+
+namespace {
+
+// Zeroes elements 0 .. count - 1.
+template <class T> void Clear(Array<T>& a, int count) {
+    std::fill(a.begin(), a.begin() + count, T());
+}
+
+// Allocates the array on first use; afterwards only clears it.
+template <class T> void Provide(Array<T>& a, int length) {
+    if (a.Length() == length) {
+        Clear(a, length);
+    } else {
+        gc_assign(a, Array<T>(length));
+    }
+}
+
+} // namespace
+
+void zamp_InitGameState() {
+    bb_zamp_ZAMP_GameMode = 0;
+    bb_zamp_ZAMP_OptCred = 0;
+    bb_zamp_ZAMP_Loader = 0;
+    bb_zamp_ZAMP_GameType = 0;
+    bb_zamp_ZAMP_EndofGame = 0;
+    bb_zamp_ZAMP_EndReason = 0;
+    bb_zamp_ZAMP_Paused = 0;
+    Provide(bb_zamp_ZAMP_MenuPos, kZampMenuPosSize);
+
+    bb_zamp_ZAMP_GameNum = 0;
+    // A placeholder until the game sets its own keyword at creation.
+    bb_zamp_ZAMP_Keyword = "ZAMP";
+    bb_zamp_ZAMP_LastRank = 0;
+    bb_zamp_ZAMP_LastPlay = 0;
+    bb_zamp_ZAMP_ForceSend = 0;
+    bb_zamp_ZAMP_CanSend = 0;
+
+    bb_zamp_ZAMP_AllowName = 0;
+    bb_zamp_ZAMP_AllowMouseControl = 0;
+    bb_zamp_ZAMP_MixControls = 0;
+    bb_zamp_HasQuit = 0;
+    bb_zamp_isOuya = 0;
+
+    Provide(bb_zamp_grid, kZampGridSize);
+    Provide(bb_zamp_plr, kZampPlrSize);
+    Provide(bb_zamp_obj, kZampObjSize);
+    Provide(bb_zamp_part, kZampPartSize);
+    Provide(bb_zamp_astar, kZampAstarSize);
+}
+
+void zamp_MarkGameState() {
+    gc_mark_q(bb_zamp_ZAMP_MenuPos);
+    gc_mark_q(bb_zamp_grid);
+    gc_mark_q(bb_zamp_plr);
+    gc_mark_q(bb_zamp_obj);
+    gc_mark_q(bb_zamp_part);
+    gc_mark_q(bb_zamp_astar);
+}
+
+// The tail of each array past the cleared range is left as it is.
+int bb_zamp_ResetGrid() {
+    Clear(bb_zamp_grid, 5000000);
+    return 0;
+}
+
+int bb_zamp_ResetPlrs() {
+    Clear(bb_zamp_plr, kZampPlrSize);
+    return 0;
+}
+
+int bb_zamp_ResetObjs() {
+    Clear(bb_zamp_obj, 5100);
+    return 0;
+}
+
+int bb_zamp_ResetParticles() {
+    Clear(bb_zamp_part, 2501);
+    return 0;
+}
+
+int bb_zamp_FlushGame(int grid, int plrs, int objs) {
+    if (grid == 1) bb_zamp_ResetGrid();
+    if (plrs == 1) bb_zamp_ResetPlrs();
+    if (objs == 1) bb_zamp_ResetObjs();
+    bb_zamp_ResetParticles();
+    bb_zamp_ResetStars();
+    bb_zamp_ZAMP_EndofGame = 0;
+    bb_zamp_ZAMP_EndReason = 0;
+    return 0;
+}
+
+// A second end before the game-over screen has run keeps the first reason.
+int bb_zamp_EndGame(int reason) {
+    if (bb_zamp_ZAMP_EndofGame == 0) {
+        bb_zamp_ZAMP_EndofGame = 1;
+        bb_zamp_ZAMP_EndReason = reason;
+    }
+    return 0;
+}
+
+int bb_zamp_Goto(int mode, int gameType) {
+    bb_zamp_ZAMP_GameMode = mode;
+    if (gameType >= 0) bb_zamp_ZAMP_GameType = gameType;
+    return 0;
+}

@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool libxtst-dev libx11-dev imagemagick sox vorbis-tools libvorbis-dev
   fonts-dejavu-core
+  time
 )
 
 missing=()

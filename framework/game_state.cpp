@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "framework/particles.h"
+#include "framework/platform.h"
+#include "util/random.h"
 
 // Screen state
 int bb_zamp_ZAMP_GameMode;
@@ -30,6 +32,9 @@ int bb_zamp_ZAMP_AllowMouseControl;
 int bb_zamp_ZAMP_MixControls;
 int bb_zamp_HasQuit;
 int bb_zamp_isOuya;
+
+// Randomness
+int bb_zamp_ZAMP_Seed;
 
 // World arrays
 Array<float> bb_zamp_grid;
@@ -80,6 +85,8 @@ void zamp_InitGameState() {
     bb_zamp_HasQuit = 0;
     bb_zamp_isOuya = 0;
 
+    bb_zamp_ZAMP_Seed = 0;
+
     Provide(bb_zamp_grid, kZampGridSize);
     Provide(bb_zamp_plr, kZampPlrSize);
     Provide(bb_zamp_obj, kZampObjSize);
@@ -94,6 +101,19 @@ void zamp_MarkGameState() {
     gc_mark_q(bb_zamp_obj);
     gc_mark_q(bb_zamp_part);
     gc_mark_q(bb_zamp_astar);
+}
+
+int bb_zamp_Rand(float a, float b) {
+    return static_cast<int>(a + bb_random_Rnd() * (b + 0.99f - a));
+}
+
+int bb_zamp_SeedRnd(int seed) {
+    bb_zamp_ZAMP_Seed = seed == -37171650 ? zamp_platform.millisecs() : seed;
+    bb_random_Seed = bb_zamp_ZAMP_Seed;
+    // The same recurrence as bb_random_Rnd, modulo 2^32.
+    for (int i = 0; i < 21; ++i)
+        bb_random_Seed = static_cast<int>(static_cast<unsigned>(bb_random_Seed) * 1664525u + 1013904223u);
+    return 0;
 }
 
 // The tail of each array past the cleared range is left as it is.

@@ -44,6 +44,14 @@ extern Array<float> bb_zamp_obj;
 extern Array<float> bb_zamp_part;
 extern Array<float> bb_zamp_astar;
 
+// [SECTION] Randomness of the world, drawn from the shared generator
+extern int bb_zamp_ZAMP_Seed; // the seed given last to bb_zamp_SeedRnd
+// An integer from a to b inclusive (a <= b): one draw r, a + r (b + 0.99 - a), truncated.
+int bb_zamp_Rand(float a, float b);
+// Seeds the shared generator with seed (the clock in milliseconds for
+// -37171650), advanced 21 steps.
+int bb_zamp_SeedRnd(int seed);
+
 // [SECTION] Resets and game flow
 int bb_zamp_ResetGrid();      // elements 0 .. 4,999,999
 int bb_zamp_ResetPlrs();      // all 1024 slots

@@ -13,6 +13,13 @@
 #include "runtime/gc.h"
 #include "runtime/string.h"
 
+template <class T> class Array;
+
+// Arrays of arrays hold references too (unused by the program, but an inner
+// array must not be lost if someone writes one).
+template <class T> struct gc_is_array : std::false_type {};
+template <class U> struct gc_is_array<Array<U>> : std::true_type {};
+
 template <class T> class Array {
 public:
     struct Rep : gc_object {
@@ -22,10 +29,11 @@ public:
         explicit Rep(gc_static_tag tag) : gc_object(tag), length(0) {}
         ~Rep() override { t_destroy(length, data()); }
         void mark() override {
-            if constexpr (std::is_pointer<T>::value) {
+            if constexpr (std::is_pointer<T>::value || gc_is_array<T>::value) {
                 T* p = data();
-                for (int i = 0; i < length; ++i)
+                for (int i = 0; i < length; ++i) {
                     gc_mark(p[i]);
+                }
             }
         }
         // The elements follow the length directly (aligned for T).

@@ -133,6 +133,14 @@ TEST_F(Collector, ArrayOfObjectsMarksItsElementsImmediately) {
     EXPECT_TRUE(OnList(gc_marked_list, b));
 }
 
+TEST_F(Collector, ArrayOfArraysMarksItsInnerArrays) {
+    Array<Array<int>> outer(2);
+    Array<int> inner(5);
+    outer[1] = inner; // filled directly, as above
+    gc_mark(outer);
+    EXPECT_TRUE(OnList(gc_marked_list, inner.rep));
+}
+
 // Pacing: each increment asks for new bytes plus the survivors' share of the
 // limit that the new bytes represent.
 TEST_F(Collector, IncrementMarksAsManyBytesAsThePaceAsks) {

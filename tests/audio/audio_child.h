@@ -13,6 +13,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -186,6 +187,44 @@ inline bool WaitFor(const std::function<bool()>& pred, double seconds = 3.0) {
     return pred();
 }
 
+// The moments a scenario did things, read from the device's own clock (the time it has
+// mixed so far), which is where a change lands in the recording even when a busy machine
+// makes the mixer run late and catch up.
+class Timeline {
+public:
+    explicit Timeline(ALCdevice* device) : device_(device) {
+        clock_ = (LPALCGETINTEGER64VSOFT)alcGetProcAddress(device, "alcGetInteger64vSOFT");
+    }
+    bool ok() const { return clock_ != nullptr; }
+    double Now() const {
+        ALCint64SOFT ns = 0;
+        if (clock_) clock_(device_, ALC_DEVICE_CLOCK_SOFT, 1, &ns);
+        return ns / 1e9;
+    }
+    void Mark() { marks_.push_back(Now()); }
+    bool Save(const std::string& path) const {
+        FILE* f = fopen(path.c_str(), "w");
+        if (!f) return false;
+        for (double m : marks_)
+            fprintf(f, "%.6f\n", m);
+        return fclose(f) == 0;
+    }
+    static std::vector<double> Load(const std::string& path) {
+        std::vector<double> marks;
+        FILE* f = fopen(path.c_str(), "r");
+        double m;
+        while (f && fscanf(f, "%lf", &m) == 1)
+            marks.push_back(m);
+        if (f) fclose(f);
+        return marks;
+    }
+
+private:
+    ALCdevice* device_;
+    LPALCGETINTEGER64VSOFT clock_ = nullptr;
+    std::vector<double> marks_;
+};
+
 inline ALint SourceState(ALuint source) {
     ALint state = 0;
     alGetSourcei(source, AL_SOURCE_STATE, &state);
@@ -229,18 +268,27 @@ struct Recording {
         }
         return n ? std::sqrt(sum / n) : 0;
     }
-    // Times (s) where the sound first and last rises above the threshold; -1 when it never does.
-    double FirstAbove(double threshold) const {
-        for (int i = 0; i < frames(); ++i) {
-            if (Peak((double)i / hertz, (double)(i + 1) / hertz) > threshold) return (double)i / hertz;
+    // The first and the last time (s) within [from, to) where the sound is above the threshold;
+    // -1 when it never is.
+    double FirstAbove(double threshold, double from = 0, double to = 1e9) const {
+        int end = (int)std::min<double>(frames(), to * hertz);
+        for (int i = std::max(0, (int)(from * hertz)); i < end; ++i) {
+            if (FrameAbove(i, threshold)) return (double)i / hertz;
         }
         return -1;
     }
-    double LastAbove(double threshold) const {
-        for (int i = frames() - 1; i >= 0; --i) {
-            if (Peak((double)i / hertz, (double)(i + 1) / hertz) > threshold) return (double)i / hertz;
+    double LastAbove(double threshold, double from = 0, double to = 1e9) const {
+        int begin = std::max(0, (int)(from * hertz));
+        for (int i = (int)std::min<double>(frames(), to * hertz) - 1; i >= begin; --i) {
+            if (FrameAbove(i, threshold)) return (double)i / hertz;
         }
         return -1;
+    }
+    bool FrameAbove(int i, double threshold) const {
+        for (int c = 0; c < channels; ++c) {
+            if (std::abs((int)samples[i * channels + c]) / 32768.0 > threshold) return true;
+        }
+        return false;
     }
 };
 

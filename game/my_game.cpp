@@ -1,0 +1,178 @@
+// c_MyGame: creation, the per-update dispatch, rendering, and the start and
+// end of a game.
+#include "game/my_game.h"
+
+#include "audio/audio.h"
+#include "framework/framework.h"
+
+namespace {
+
+// The score scrambler's keyword; the score server knows the same text.
+const char kKeyword[] =
+    "ThePerchesComeInColourOrderAndTheGoalWaitsAtTheBottomRightSoFlapLightlyLittleBirdAndMindTheComets";
+
+// Player record slots written here.
+const int kPosX = 1, kPosY = 2, kScore = 50, kLives = 51, kDifficulty = 55, kLevelW = 61, kLevelH = 62,
+          kLevelCount = 66, kSpawnTimer = 180;
+
+// Settings slot counting finished games.
+const int kGamesPlayed = 5;
+
+void LockAllControls() {
+    for (int i = 0; i < kZampLockSize; ++i) {
+        bb_zamp_kdis[i] = 1;
+        bb_zamp_mdis[i] = 1;
+    }
+}
+
+// The overlay screens, each reading the overlay value afresh so that one
+// screen can hand over to the next within the same update.
+void RunOverlay() {
+    // Options (overlay 1), credits (2) and name entry (3) run here once the
+    // screens exist: bb_zamp_Options, bb_zamp_Credits, bb_zamp_EnterName.
+}
+
+} // namespace
+
+c_MyGame* c_MyGame::m_new() {
+    c_App::m_new();
+    return this;
+}
+
+int c_MyGame::p_OnCreate() {
+    bb_zamp_ZAMP_GameNum = 520;
+    // The saved-record code re-keys the scrambler (bb_zamp_Rescramble) before and after this.
+    bb_zamp_ZAMP_Keyword = kKeyword;
+
+    bb_zamp_ZAMP_AllowName = 1;
+    bb_zamp_isOuya = 0;
+    bb_zamp_ZAMP_AllowMouseControl = 1;
+    bb_zamp_ZAMP_MixControls = 1;
+    bb_zamp_HasQuit = 1;
+
+    bb_app_SetUpdateRate(60);
+
+    // Background colour target: black, opaque.
+    bb_zamp_ZAMP_DrawStyle[14] = 0;
+    bb_zamp_ZAMP_DrawStyle[15] = 0;
+    bb_zamp_ZAMP_DrawStyle[16] = 0;
+    bb_zamp_ZAMP_DrawStyle[17] = 1;
+    bb_zamp_ResetDraw();
+
+    bb_zamp_ZAMP_Loader = 1;
+    bb_zamp_ZAMP_GameMode = 0;
+
+    // The saved record is loaded here (bb_zamp_Load) once the saved-data code exists.
+
+    LockAllControls();
+
+    bb_zamp_ZAMP_OptCred = 0;
+    bb_zamp_ZAMP_MenuPos[0] = 1;
+    bb_zamp_ZAMP_MenuPos[2] = 1;
+    bb_zamp_ZAMP_MenuPos[5] = bb_zamp_jscrw - 32;
+
+    bb_zamp_FlushGame(1, 1, 1);
+
+    // The credits are filled here (bb_zamp_DefaultCredits, one bb_zamp_AddCredit of
+    // five empty texts) once the credits screen exists.
+
+    for (int j = 0; j < 10; ++j)
+        bb_zamp_Joy_Disable[j] = 0;
+
+    // The first score exchange (p_SendScores(0)) starts here once online scores exist.
+    bb_zamp_ZAMP_ForceSend = 0;
+    return 0;
+}
+
+int c_MyGame::p_OnUpdate() {
+    bb_zamp_Sprtup = 0;
+    bb_zamp_ResetDraw();
+    bb_zamp_UpdateWorld();
+
+    if (bb_zamp_ZAMP_Loader > 0) p_LoadScreen();
+
+    if (bb_zamp_ZAMP_Loader == 0) {
+        if (bb_zamp_ZAMP_GameMode != 0) bb_zamp_ZAMP_MenuPos[10] = -64;
+        if (bb_zamp_ZAMP_OptCred == 0) {
+            switch (bb_zamp_ZAMP_GameMode) {
+            case 0:
+                // The main menu (p_MainMenu) runs here once the menus exist.
+                break;
+            case 1:
+                p_GotoMenu();
+                break;
+            case 11:
+                p_GotoGame();
+                break;
+            case 10:
+                // A game that is ending keeps running under the game-over screen, unpaused.
+                if (bb_zamp_ZAMP_EndofGame != 0) bb_zamp_ZAMP_Paused = 0;
+                // One update of play (p_Game) runs here when not paused, once gameplay exists.
+                bb_zamp_InGame();
+                break;
+            }
+            // The game-over screen (bb_zamp_GameOver) runs here while a game end is
+            // pending, once it exists.
+        }
+        RunOverlay();
+    }
+
+    bb_zamp_Buffer();
+
+    if (bb_zamp_ZAMP_ForceSend == 1) {
+        bb_zamp_ZAMP_CanSend = 1;
+        // The forced score exchange (p_SendScores(0)) starts here once online scores exist.
+        bb_zamp_ZAMP_ForceSend = 0;
+    }
+    // Network completions are delivered here (bb_asyncevent_UpdateAsyncEvents, when no
+    // asynchronous event source is current) once networking exists.
+    return 0;
+}
+
+int c_MyGame::p_OnRender() {
+    bb_zamp_RenderWorld();
+    return 0;
+}
+
+int c_MyGame::p_OnResume() {
+    bb_zamp_ZAMP_CanSend = 1;
+    return 0;
+}
+
+int c_MyGame::p_GotoGame() {
+    bb_zamp_FlushGame(1, 1, 1);
+
+    bb_zamp_plr[kLevelW] = 50;
+    bb_zamp_plr[kLevelH] = 25;
+    bb_zamp_plr[kPosX] = 1;
+    bb_zamp_plr[kPosY] = 21;
+    bb_zamp_plr[kSpawnTimer] = 180;
+
+    // The level generator (p_GetLev) runs here twice once it exists.
+
+    bb_zamp_plr[kScore] = 0;
+    bb_zamp_plr[kLives] = 3;
+    bb_zamp_plr[kDifficulty] = 1;
+    bb_zamp_plr[kLevelCount] = 0;
+
+    bb_zamp_PlayTune("pages", 1);
+    bb_zamp_ZAMP_GameMode = 10;
+    return 0;
+}
+
+int c_MyGame::p_GotoMenu() {
+    bb_zamp_ZAMP_GameMode = 0;
+    bb_audio_StopMusic();
+    bb_zamp_ZAMP_MusicPlaying = 0;
+    LockAllControls();
+
+    bb_zamp_ZAMP_LastPlay = bb_zamp_ZAMP_GameType;
+    // The run is entered into its difficulty's row of the score table here
+    // (bb_zamp_ZAMP_LastRank = RecordRunInTable(row, score, awards)) once the
+    // saved record exists.
+
+    bb_zamp_ZAMP_Set[kGamesPlayed] += 1;
+    // Every fifth game from the first, and every new best, sends the scores here
+    // (p_SendScores(0)); then the record is saved (bb_zamp_Save), once both exist.
+    return 0;
+}

@@ -1,0 +1,36 @@
+// c_MyGame: the game's application object. Its update dispatches between the
+// loading screen, the menus, starting and playing a game, returning to the
+// menu and the overlay screens; its render replays the display list the
+// update recorded. bbInit and bbMain are the program's two entry points.
+#pragma once
+
+#include "app/app.h"
+
+class c_MyGame : public c_App {
+public:
+    c_MyGame* m_new();
+
+    int p_OnCreate() override;
+    int p_OnResume() override;
+    int p_OnUpdate() override;
+    int p_OnRender() override;
+
+    // One loader step and the loading picture (game/loading.cpp).
+    int p_LoadScreen();
+    // Starts a game (mode 11).
+    int p_GotoGame();
+    // Ends a game, records it and returns to the main menu (mode 1).
+    int p_GotoMenu();
+};
+
+// The score recording of one difficulty: a row of 20 ints, 0..4 the best
+// five scores (best first), 5..9 the last five (newest first), 10..14 the
+// award counts stored with the best five. Enters score into the row and
+// returns its place 0..4 among the best, or -1 (a place needs a score
+// strictly greater than the one it takes).
+int RecordRunInTable(int* row, int score, int awards);
+
+// Gives every module's globals their start values, in dependency order.
+int bbInit();
+// Creates the game object, which installs itself as the application.
+int bbMain();

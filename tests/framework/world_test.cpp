@@ -153,7 +153,7 @@ TEST_F(InGame, PauseButtonIsDrawnWhilePlaying) {
     const float expected[14] = {0.1f, 255, 255, 255, 0.4f, 0.4f, 0, 0, 0, kZampCmdImage, 90, 24, 24, 0};
     for (int i = 0; i < 14; ++i)
         EXPECT_FLOAT_EQ(Record(0)[i], expected[i]) << i;
-    EXPECT_FLOAT_EQ(bb_zamp_ZAMP_MenuPos[41], -64);
+    EXPECT_EQ(bb_zamp_ZAMP_MenuPos[41], -64);
     bb_zamp_KeyPadMouse = 2;
     Update();
     EXPECT_FLOAT_EQ(Record(0)[0], 0.5f);

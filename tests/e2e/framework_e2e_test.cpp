@@ -1,0 +1,155 @@
+// The framework in the real program: the loading screen, the frame-rate line, full screen and the quit
+// key, driven with real key presses under a private X display. Screenshots are kept in
+// framework-shots/ under the build folder for a person to look at.
+#include "tests/support/game_test.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+
+using td_test::GameTest;
+using td_test::Image;
+
+namespace {
+
+// The loading screen's backdrop colour.
+constexpr int kBackR = 180, kBackG = 160, kBackB = 120;
+
+bool IsBackdrop(const Image::Rgb& p, int tolerance = 3) {
+    return std::abs(p.r - kBackR) <= tolerance && std::abs(p.g - kBackG) <= tolerance &&
+           std::abs(p.b - kBackB) <= tolerance;
+}
+
+// Pixels of a region that are not the backdrop.
+int NotBackdrop(const Image& shot, int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y) {
+        for (int x = x0; x < x0 + w; ++x)
+            n += !IsBackdrop(shot.Pixel(x, y), 6);
+    }
+    return n;
+}
+
+// Pixels of a region brighter than nearly black.
+int Lit(const Image& shot, int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y) {
+        for (int x = x0; x < x0 + w; ++x) {
+            Image::Rgb p = shot.Pixel(x, y);
+            n += p.r + p.g + p.b > 60;
+        }
+    }
+    return n;
+}
+
+void Keep(const Image& shot, const std::string& name) {
+    mkdir("framework-shots", 0755);
+    shot.SavePng("framework-shots/" + name + ".png");
+}
+
+class FrameworkE2E : public GameTest {
+protected:
+    // Starts the game and lets the 61-update loading sequence finish.
+    void StartAndLoad() {
+        ASSERT_TRUE(StartGame());
+        x().Focus(window());
+        WaitFrames(2000);
+        ASSERT_TRUE(game().Running());
+    }
+};
+
+TEST_F(FrameworkE2E, LoadingScreenShowsTheBackdropAndTheLogoSettles) {
+    ASSERT_TRUE(StartGame());
+    // The first updates: the backdrop is up and the logo tiles are still above the screen.
+    Image early;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+        early = x().Screenshot(window());
+    } while (!IsBackdrop(early.Pixel(4, 4)) && std::chrono::steady_clock::now() < deadline);
+    Keep(early, "loading-early");
+    ASSERT_EQ(early.width, 640);
+    EXPECT_TRUE(IsBackdrop(early.Pixel(4, 4)));
+    EXPECT_TRUE(IsBackdrop(early.Pixel(635, 475)));
+
+    // The 32 x 32 tiles land in a 512-unit square centred on the 800 x 600 virtual screen:
+    // window pixels 128..537 by 48..457 at this size.
+    WaitFrames(2500);
+    Image settled = x().Screenshot(window());
+    WaitFrames(500);
+    Image later = x().Screenshot(window());
+    Keep(settled, "loading-settled");
+    EXPECT_TRUE(IsBackdrop(settled.Pixel(4, 4)));
+    EXPECT_EQ(settled.CountDifferent(later, 2), 0) << "the picture still moves";
+    int logoEarly = NotBackdrop(early, 128, 48, 410, 410);
+    int logoSettled = NotBackdrop(settled, 128, 48, 410, 410);
+    EXPECT_GT(logoSettled, 410 * 410 / 10) << "no logo in the middle";
+    EXPECT_LT(logoEarly, logoSettled / 2) << "the logo was already there at the start";
+    // "Loading" stays at the bottom middle: the kept picture is the last full one.
+    EXPECT_GT(NotBackdrop(settled, 260, 415, 120, 40), 20);
+}
+
+TEST_F(FrameworkE2E, F1ShowsTheFrameRateLine) {
+    StartAndLoad();
+    x().KeyTap("F1");
+    WaitFrames(1500); // a full second of counting
+    Image shot = x().Screenshot(window());
+    Keep(shot, "frame-rate-line");
+    // The main menu draws nothing yet, so the update's list is the line alone, bottom left, on the
+    // black background.
+    EXPECT_GT(Lit(shot, 8, 440, 330, 30), 100);
+    EXPECT_EQ(Lit(shot, 0, 0, 640, 400), 0);
+    EXPECT_TRUE(game().Running());
+    EXPECT_TRUE(game().WorkFiles().empty()) << "F1 alone saves nothing";
+}
+
+TEST_F(FrameworkE2E, F11GoesFullScreenAndBack) {
+    StartAndLoad();
+    x().KeyTap("F11");
+    unsigned long full = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!full && std::chrono::steady_clock::now() < deadline) {
+        for (unsigned long w : x().FindWindows("Tumbledrift")) {
+            td_test::WindowGeometry g = x().Geometry(w);
+            if (g.viewable && g.width == x().ScreenWidth() && g.height == x().ScreenHeight()) full = w;
+        }
+        if (!full) WaitFrames(50);
+    }
+    ASSERT_NE(full, 0u) << "no full-screen window";
+    WaitFrames(500);
+    Image shot = x().Screenshot(full);
+    Keep(shot, "full-screen");
+    // The kept loading picture is replayed at the new size: the backdrop fills the screen.
+    EXPECT_TRUE(IsBackdrop(shot.Pixel(4, 4)));
+    EXPECT_TRUE(IsBackdrop(shot.Pixel(shot.width - 5, shot.height - 5)));
+
+    x().Focus(full);
+    x().KeyTap("F11");
+    unsigned long windowed = 0;
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!windowed && std::chrono::steady_clock::now() < deadline) {
+        for (unsigned long w : x().FindWindows("Tumbledrift")) {
+            td_test::WindowGeometry g = x().Geometry(w);
+            if (g.viewable && g.width == 640 && g.height == 480) windowed = w;
+        }
+        if (!windowed) WaitFrames(50);
+    }
+    ASSERT_NE(windowed, 0u) << "did not come back to 640 x 480";
+    WaitFrames(300);
+    Image back = x().Screenshot(windowed);
+    Keep(back, "windowed-again");
+    EXPECT_TRUE(IsBackdrop(back.Pixel(4, 4)));
+    EXPECT_TRUE(game().Running());
+}
+
+TEST_F(FrameworkE2E, F4EndsWithStatusZeroAndSavesNothing) {
+    StartAndLoad();
+    x().KeyTap("F1"); // a setting changed in memory is not written either
+    WaitFrames(200);
+    x().KeyTap("F4");
+    ASSERT_TRUE(game().WaitForExit(5000));
+    EXPECT_EQ(game().ExitCode(), 0);
+    EXPECT_TRUE(game().WorkFiles().empty());
+}
+
+} // namespace

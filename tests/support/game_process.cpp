@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
@@ -19,7 +21,8 @@
 namespace td_test {
 
 std::string GameBinaryPath() {
-    return TD_GAME_BINARY;
+    const char* chosen = std::getenv("TD_GAME_BINARY");
+    return chosen && *chosen ? chosen : TD_GAME_BINARY;
 }
 
 namespace {
@@ -63,6 +66,7 @@ GameProcess::GameProcess(const Options& options) {
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execv(argv[0], argv.data());
+        std::fprintf(stderr, "cannot start %s: %s\n", argv[0], std::strerror(errno));
         _exit(127);
     }
     pid_ = pid;

@@ -30,7 +30,8 @@
 
 namespace td_test {
 
-// The game binary of this build tree.
+// The game binary of this build tree, or the one named by the test-side
+// environment variable TD_GAME_BINARY (to run the tests against another build).
 std::string GameBinaryPath();
 
 class GameProcess {

@@ -15,9 +15,16 @@ void GameTest::SetUp() {
 
 void GameTest::TearDown() {
     // The game first (it is a client of the display), then the session and the server.
+    // On failure, say how the game ended and what it printed.
     if (game_ && HasFailure()) {
-        std::string out = game_->Stdout();
-        if (!out.empty()) std::printf("--- game stdout ---\n%s\n", out.c_str());
+        if (game_->Running()) {
+            std::printf("--- the game is still running\n");
+        } else {
+            std::printf("--- the game ended: exit code %d, signal %d\n", game_->ExitCode(),
+                        game_->TermSignal());
+        }
+        std::printf("--- game stdout ---\n%s\n--- game stderr ---\n%s\n", game_->Stdout().c_str(),
+                    game_->Stderr().c_str());
     }
     game_.reset();
     x_.reset();

@@ -69,9 +69,17 @@ KeyCode CodeOf(Display* d, const std::string& keysym) {
     return sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
 }
 
+// A window that vanished between two requests (the game re-creating or
+// closing its window) must fail that request, not end the test program,
+// which is what Xlib's own handler does.
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
 } // namespace
 
 XSession::XSession(const std::string& display) {
+    XSetErrorHandler(IgnoreXError);
     display_ = reinterpret_cast<_XDisplay*>(XOpenDisplay(display.empty() ? nullptr : display.c_str()));
 }
 
@@ -82,7 +90,7 @@ XSession::~XSession() {
 std::string XSession::WindowTitle(unsigned long window) {
     char* name = nullptr;
     std::string title;
-    if (XFetchName(D(display_), window, &name) && name) {
+    if (window && XFetchName(D(display_), window, &name) && name) {
         title = name;
         XFree(name);
     }
@@ -115,7 +123,7 @@ WindowGeometry XSession::Geometry(unsigned long window) {
     WindowGeometry g;
     XWindowAttributes a;
     Display* d = D(display_);
-    if (!XGetWindowAttributes(d, window, &a)) return g;
+    if (!window || !XGetWindowAttributes(d, window, &a)) return g;
     Window child;
     XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &g.x, &g.y, &child);
     g.width = a.width;

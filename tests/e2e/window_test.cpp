@@ -1,0 +1,93 @@
+// The program's window, real input and the close button, end to end.
+#include "tests/support/game_test.h"
+
+#include <algorithm>
+
+namespace {
+
+using td_test::GameTest;
+
+TEST_F(GameTest, WindowHasItsTitleAndSizeCentredOnTheDesktop) {
+    ASSERT_TRUE(StartGame());
+    EXPECT_EQ(x().WindowTitle(window()), "Tumbledrift");
+    td_test::WindowGeometry g = x().Geometry(window());
+    EXPECT_EQ(g.width, 640);
+    EXPECT_EQ(g.height, 480);
+    EXPECT_EQ(g.x, (x().ScreenWidth() - 640) / 2);
+    EXPECT_EQ(g.y, (x().ScreenHeight() - 480) / 2);
+    EXPECT_EQ(x().FindWindows("Tumbledrift").size(), 1u);
+}
+
+TEST_F(GameTest, CloseRequestEndsWithStatusZeroAndWritesNoState) {
+    ASSERT_TRUE(StartGame());
+    WaitFrames(300);
+    x().SendCloseRequest(window());
+    ASSERT_TRUE(game().WaitForExit(10000)) << "the game did not end";
+    EXPECT_EQ(game().ExitCode(), 0);
+    EXPECT_EQ(game().WorkFiles(), std::vector<std::string>{}) << "nothing is saved on the way out";
+}
+
+TEST_F(GameTest, CloseRequestKeepsAnExistingStateUntouched) {
+    ASSERT_TRUE(StartGameWithState("previous record"));
+    WaitFrames(300);
+    x().SendCloseRequest(window());
+    ASSERT_TRUE(game().WaitForExit(10000));
+    EXPECT_EQ(game().ExitCode(), 0);
+    EXPECT_EQ(game().ReadWorkFile(".tambrostate"), "previous record");
+    EXPECT_EQ(game().WorkFiles(), std::vector<std::string>{".tambrostate"});
+}
+
+// F4 travels as a real key press through the host's translation, the
+// delegate and the input device into the update, which ends the program.
+TEST_F(GameTest, RealKeyPressReachesTheGame) {
+    ASSERT_TRUE(StartGame());
+    x().Focus(window());
+    // Ordinary keys leave the game running and its window in place.
+    for (const char* key : {"z", "Left", "Right", "space", "BackSpace"})
+        x().KeyTap(key);
+    x().MoveMouse(700, 400);
+    x().Click(1);
+    WaitFrames(300);
+    ASSERT_TRUE(game().Running());
+    EXPECT_NE(x().WaitForWindow("Tumbledrift", 1000), 0u);
+
+    x().KeyTap("F4");
+    ASSERT_TRUE(game().WaitForExit(10000)) << "F4 did not reach the game";
+    EXPECT_EQ(game().ExitCode(), 0);
+    EXPECT_EQ(game().WorkFiles(), std::vector<std::string>{});
+}
+
+// F11 re-creates the window at the desktop size in full screen, and again
+// back at 640 x 480 centred.
+TEST_F(GameTest, FullScreenAndBack) {
+    ASSERT_TRUE(StartGame());
+    x().Focus(window());
+    x().KeyTap("F11");
+    bool full = false;
+    for (int i = 0; i < 100 && !full; ++i) {
+        WaitFrames(50);
+        unsigned long w = x().WaitForWindow("Tumbledrift", 100);
+        td_test::WindowGeometry g = x().Geometry(w);
+        full = w && g.width == x().ScreenWidth() && g.height == x().ScreenHeight();
+    }
+    ASSERT_TRUE(full) << "no full-screen window";
+    ASSERT_TRUE(game().Running());
+
+    unsigned long w = x().WaitForWindow("Tumbledrift", 1000);
+    x().Focus(w);
+    x().KeyTap("F11");
+    bool windowed = false;
+    td_test::WindowGeometry g;
+    for (int i = 0; i < 100 && !windowed; ++i) {
+        WaitFrames(50);
+        w = x().WaitForWindow("Tumbledrift", 100);
+        g = x().Geometry(w);
+        windowed = w && g.width == 640 && g.height == 480;
+    }
+    ASSERT_TRUE(windowed) << "no window back";
+    EXPECT_EQ(g.x, (x().ScreenWidth() - 640) / 2);
+    EXPECT_EQ(g.y, (x().ScreenHeight() - 480) / 2);
+    EXPECT_TRUE(game().Running());
+}
+
+} // namespace

@@ -73,7 +73,29 @@ TEST_F(FrameworkE2E, LoadingScreenShowsTheBackdropAndTheLogoSettles) {
     EXPECT_TRUE(IsBackdrop(early.Pixel(635, 475)));
 
     // The 32 x 32 tiles land in a 512-unit square centred on the 800 x 600 virtual screen:
-    // window pixels 128..537 by 48..457 at this size.
+    // window pixels 128..537 by 48..457 at this size. They fall in from above.
+    const int area = 410 * 410;
+    Image falling;
+    int fallingCount = 0;
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < deadline) {
+        Image shot = x().Screenshot(window());
+        int n = NotBackdrop(shot, 128, 48, 410, 410);
+        if (n > area * 15 / 100 && n < area / 2) {
+            falling = shot;
+            fallingCount = n;
+            break;
+        }
+        WaitFrames(10);
+    }
+    if (fallingCount > 0) {
+        Keep(falling, "loading-falling");
+        EXPECT_GT(NotBackdrop(falling, 128, 48, 410, 205), NotBackdrop(falling, 128, 253, 410, 205))
+            << "the tiles did not come from above";
+    } else {
+        ADD_FAILURE() << "no picture of the tiles falling";
+    }
+
     WaitFrames(2500);
     Image settled = x().Screenshot(window());
     WaitFrames(500);

@@ -33,7 +33,8 @@ Paint VGradient(float y0, Color a, float y1, Color b) {
 }
 
 Paint RGradient(float cx, float cy, float r, Color a, Color b) {
-    return [=](float x, float y) { return Mix(a, b, std::clamp(std::hypot(x - cx, y - cy) / r, 0.0f, 1.0f)); };
+    return
+        [=](float x, float y) { return Mix(a, b, std::clamp(std::hypot(x - cx, y - cy) / r, 0.0f, 1.0f)); };
 }
 
 Path CentredText(Face face, const std::string& s, float px, float cx, float y, float maxWidth) {
@@ -55,7 +56,8 @@ const WingPose kWing[5] = {{-15, 5.5f}, {75, 7.5f}, {25, 8.0f}, {-40, 7.5f}, {10
 
 void DrawBird(Canvas& c, float cx, float cy, float scale, int phase, bool blink, bool mirror) {
     // Bird units: a 20 x 20 box, centre (10, 10), facing right.
-    Xform t = Xform::Translate(cx, cy) * Xform::Scale(mirror ? -scale : scale, scale) * Xform::Translate(-10, -10);
+    Xform t =
+        Xform::Translate(cx, cy) * Xform::Scale(mirror ? -scale : scale, scale) * Xform::Translate(-10, -10);
     float ow = 1.0f * scale; // outline width in pixels
     auto put = [&](const Path& p) { return p.Transformed(t); };
 
@@ -129,7 +131,8 @@ void StartBlock(Canvas& c, const Xform& t, float s) {
     Path block;
     block.RoundRect(2, 2, 16, 16, 2.5f);
     Path b = block.Transformed(t);
-    FillOutlined(c, b, VGradient(t.Apply({0, 2}).y, Shade(kMint, 1.05f), t.Apply({0, 18}).y, Shade(kTeal, 0.75f)), s);
+    FillOutlined(
+        c, b, VGradient(t.Apply({0, 2}).y, Shade(kMint, 1.05f), t.Apply({0, 18}).y, Shade(kTeal, 0.75f)), s);
     Path top;
     top.RoundRect(3.5f, 3.2f, 13, 2.2f, 1.1f);
     c.Fill(top.Transformed(t), WithAlpha(kWhite, 0.55f));
@@ -141,7 +144,8 @@ void StartBlock(Canvas& c, const Xform& t, float s) {
 void GoalBlock(Canvas& c, const Xform& t, float s) {
     Path block;
     block.RoundRect(2, 2, 16, 16, 2.5f);
-    FillOutlined(c, block.Transformed(t), VGradient(t.Apply({0, 2}).y, kCream, t.Apply({0, 18}).y, kAmber), s);
+    FillOutlined(c, block.Transformed(t), VGradient(t.Apply({0, 2}).y, kCream, t.Apply({0, 18}).y, kAmber),
+                 s);
     Path light, dark, frame;
     light.Rect(4, 4, 12, 12);
     for (int j = 0; j < 3; ++j)
@@ -155,9 +159,9 @@ void GoalBlock(Canvas& c, const Xform& t, float s) {
 
 void HazardBlock(Canvas& c, const Xform& t, float s) {
     Path back;
-    back.RoundRect(2.5f, 2.5f, 15, 15, 2.5f);
-    c.Fill(back.Transformed(t), VGradient(t.Apply({0, 2}).y, Shade(kBlood, 1.1f), t.Apply({0, 18}).y,
-                                          Shade(kBlood, 0.6f)));
+    back.RoundRect(2, 2, 16, 16, 2.5f);
+    c.Fill(back.Transformed(t),
+           VGradient(t.Apply({0, 2}).y, Shade(kBlood, 1.1f), t.Apply({0, 18}).y, Shade(kBlood, 0.6f)));
     Path spikes;
     spikes.Star(10, 10, 8, 8.4f, 4.0f, 0);
     Vec2 hot = t.Apply({9, 9});
@@ -178,7 +182,8 @@ void Perch(Canvas& c, const Xform& t, float s, bool visited) {
     }
     Path ledge;
     ledge.Rect(2, 2.5f, 16, 6);
-    FillOutlined(c, ledge.Transformed(t), VGradient(t.Apply({0, 2.5f}).y, top, t.Apply({0, 8.5f}).y, bottom), s);
+    FillOutlined(c, ledge.Transformed(t), VGradient(t.Apply({0, 2.5f}).y, top, t.Apply({0, 8.5f}).y, bottom),
+                 s);
     Path shine;
     shine.Rect(2, 3.3f, 16, 1.4f);
     c.Fill(shine.Transformed(t), WithAlpha(kWhite, visited ? 0.25f : 0.6f));
@@ -194,12 +199,23 @@ void Perch(Canvas& c, const Xform& t, float s, bool visited) {
 void DrawTile(Canvas& c, int type, float cx, float cy, float scale) {
     Xform t = Xform::Translate(cx, cy) * Xform::Scale(scale, scale) * Xform::Translate(-10, -10);
     switch (type) {
-    case 1: StartBlock(c, t, scale); break;
-    case 2: GoalBlock(c, t, scale); break;
-    case 3: HazardBlock(c, t, scale); break;
-    case 4: Perch(c, t, scale, false); break;
-    case 5: Perch(c, t, scale, true); break;
-    default: break;
+    case 1:
+        StartBlock(c, t, scale);
+        break;
+    case 2:
+        GoalBlock(c, t, scale);
+        break;
+    case 3:
+        HazardBlock(c, t, scale);
+        break;
+    case 4:
+        Perch(c, t, scale, false);
+        break;
+    case 5:
+        Perch(c, t, scale, true);
+        break;
+    default:
+        break;
     }
 }
 
@@ -215,10 +231,12 @@ void DrawSpark(Canvas& c, int k, float cx, float cy, float scale) {
     c.Draw(glow, int(std::lround(cx - r)), int(std::lround(cy - r)));
     Path star;
     star.Star(cx, cy, points[k], 8.5f * scale, inner[k] * scale, k * 17.0f);
-    if (k >= 3) star.Star(cx, cy, points[k], 5.5f * scale, inner[k] * 0.8f * scale, k * 17.0f + 180.0f / points[k]);
+    if (k >= 3)
+        star.Star(cx, cy, points[k], 5.5f * scale, inner[k] * 0.8f * scale, k * 17.0f + 180.0f / points[k]);
     c.Fill(star, [=](float x, float y) {
         float d = std::hypot(x - cx, y - cy) / (8.5f * scale);
-        return d < 0.45f ? Mix(kWhite, kSun, d / 0.45f) : Mix(kSun, kRed, std::min(1.0f, (d - 0.45f) / 0.55f));
+        return d < 0.45f ? Mix(kWhite, kSun, d / 0.45f)
+                         : Mix(kSun, kRed, std::min(1.0f, (d - 0.45f) / 0.55f));
     });
     Path core;
     core.Circle(cx, cy, 2.4f * scale);
@@ -246,13 +264,16 @@ void DrawEmblem(Canvas& c, float cx, float cy, float r, bool withName) {
     Path stars;
     const float sp[6][3] = {{-0.50f, -0.30f, 0.05f}, {0.45f, -0.42f, 0.04f}, {0.55f, 0.20f, 0.035f},
                             {-0.30f, 0.45f, 0.03f},  {-0.58f, 0.12f, 0.03f}, {0.18f, -0.62f, 0.03f}};
-    for (const auto& s : sp) stars.Star(cx + s[0] * r, cy + s[1] * r, 4, s[2] * r * 2, s[2] * r * 0.6f);
+    for (const auto& s : sp)
+        stars.Star(cx + s[0] * r, cy + s[1] * r, 4, s[2] * r * 2, s[2] * r * 0.6f);
     c.Fill(stars, WithAlpha(kCloud, 0.85f));
 
     // The lightning Z.
-    std::vector<Vec2> z = {{-0.42f, -0.52f}, {0.46f, -0.52f}, {0.46f, -0.36f}, {-0.02f, 0.06f}, {0.22f, 0.06f},
-                           {-0.30f, 0.60f},  {-0.10f, 0.16f}, {-0.38f, 0.16f}, {0.12f, -0.36f}, {-0.42f, -0.36f}};
-    for (Vec2& p : z) p = {cx + p.x * r * 0.95f, cy + p.y * r * 0.95f - r * 0.04f};
+    std::vector<Vec2> z = {{-0.42f, -0.52f}, {0.46f, -0.52f}, {0.46f, -0.36f}, {-0.02f, 0.06f},
+                           {0.22f, 0.06f},   {-0.30f, 0.60f}, {-0.10f, 0.16f}, {-0.38f, 0.16f},
+                           {0.12f, -0.36f},  {-0.42f, -0.36f}};
+    for (Vec2& p : z)
+        p = {cx + p.x * r * 0.95f, cy + p.y * r * 0.95f - r * 0.04f};
     Path bolt;
     bolt.Polygon(z);
     Path shadow = bolt.Transformed(Xform::Translate(r * 0.04f, r * 0.05f));
@@ -273,10 +294,18 @@ Path TrianglePath(float cx, float cy, float s, int dir) {
     Path p;
     float h = s * 0.5f;
     switch (dir) {
-    case 0: p.Polygon({{cx, cy - h}, {cx + h, cy + h * 0.7f}, {cx - h, cy + h * 0.7f}}); break;
-    case 1: p.Polygon({{cx, cy + h}, {cx - h, cy - h * 0.7f}, {cx + h, cy - h * 0.7f}}); break;
-    case 2: p.Polygon({{cx - h, cy}, {cx + h * 0.7f, cy - h}, {cx + h * 0.7f, cy + h}}); break;
-    default: p.Polygon({{cx + h, cy}, {cx - h * 0.7f, cy + h}, {cx - h * 0.7f, cy - h}}); break;
+    case 0:
+        p.Polygon({{cx, cy - h}, {cx + h, cy + h * 0.7f}, {cx - h, cy + h * 0.7f}});
+        break;
+    case 1:
+        p.Polygon({{cx, cy + h}, {cx - h, cy - h * 0.7f}, {cx + h, cy - h * 0.7f}});
+        break;
+    case 2:
+        p.Polygon({{cx - h, cy}, {cx + h * 0.7f, cy - h}, {cx + h * 0.7f, cy + h}});
+        break;
+    default:
+        p.Polygon({{cx + h, cy}, {cx - h * 0.7f, cy + h}, {cx - h * 0.7f, cy - h}});
+        break;
     }
     return p;
 }
@@ -284,7 +313,12 @@ Path TrianglePath(float cx, float cy, float s, int dir) {
 Path ArrowPath(float cx, float cy, float s, int dir) {
     // Built pointing up, then turned.
     Path p;
-    p.Polygon({{0, -0.5f}, {0.45f, -0.02f}, {0.16f, -0.02f}, {0.16f, 0.5f}, {-0.16f, 0.5f}, {-0.16f, -0.02f},
+    p.Polygon({{0, -0.5f},
+               {0.45f, -0.02f},
+               {0.16f, -0.02f},
+               {0.16f, 0.5f},
+               {-0.16f, 0.5f},
+               {-0.16f, -0.02f},
                {-0.45f, -0.02f}});
     const float turn[4] = {0, 180, -90, 90};
     return p.Transformed(Place(cx, cy, turn[dir & 3], s, s));
@@ -363,20 +397,26 @@ void DrawKeycap(Canvas& c, float cx, float cy, float w, float h, const std::stri
     FillOutlined(c, top, VGradient(y, kWhite, y + h, face), ow * 0.7f);
     float tcx = cx, tcy = y + sink + (h - depth * 1.35f) / 2;
     float g = h * 0.42f;
-    if (label == "<up>") c.Fill(ArrowPath(tcx, tcy, g, 0), kInk);
-    else if (label == "<down>") c.Fill(ArrowPath(tcx, tcy, g, 1), kInk);
-    else if (label == "<left>") c.Fill(ArrowPath(tcx, tcy, g, 2), kInk);
-    else if (label == "<right>") c.Fill(ArrowPath(tcx, tcy, g, 3), kInk);
+    if (label == "<up>")
+        c.Fill(ArrowPath(tcx, tcy, g, 0), kInk);
+    else if (label == "<down>")
+        c.Fill(ArrowPath(tcx, tcy, g, 1), kInk);
+    else if (label == "<left>")
+        c.Fill(ArrowPath(tcx, tcy, g, 2), kInk);
+    else if (label == "<right>")
+        c.Fill(ArrowPath(tcx, tcy, g, 3), kInk);
     else if (label == "<enter>") {
         Path p;
-        p.Stroke({{tcx + g * 0.45f, tcy - g * 0.45f}, {tcx + g * 0.45f, tcy + g * 0.1f}, {tcx - g * 0.2f, tcy + g * 0.1f}},
+        p.Stroke({{tcx + g * 0.45f, tcy - g * 0.45f},
+                  {tcx + g * 0.45f, tcy + g * 0.1f},
+                  {tcx - g * 0.2f, tcy + g * 0.1f}},
                  g * 0.2f);
         p.Add(TrianglePath(tcx - g * 0.3f, tcy + g * 0.1f, g * 0.5f, 2));
         c.Fill(p, kInk);
     } else if (!label.empty()) {
         float px = label.size() > 1 ? h * 0.36f : h * 0.5f;
-        Path t = CentredText(Face::SansBold, label, px, tcx, tcy + Font::Get(Face::SansBold).CapHeight(px) / 2,
-                             w * 0.8f);
+        Path t = CentredText(Face::SansBold, label, px, tcx,
+                             tcy + Font::Get(Face::SansBold).CapHeight(px) / 2, w * 0.8f);
         c.Fill(t, kInk);
     }
 }

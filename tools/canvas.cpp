@@ -19,10 +19,13 @@ Color Mix(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-Color WithAlpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
+Color WithAlpha(Color c, float a) {
+    return {c.r, c.g, c.b, a};
+}
 
 Color Shade(Color c, float k) {
-    return {std::clamp(c.r * k, 0.0f, 1.0f), std::clamp(c.g * k, 0.0f, 1.0f), std::clamp(c.b * k, 0.0f, 1.0f), c.a};
+    return {std::clamp(c.r * k, 0.0f, 1.0f), std::clamp(c.g * k, 0.0f, 1.0f), std::clamp(c.b * k, 0.0f, 1.0f),
+            c.a};
 }
 
 Canvas::Canvas(int w, int h) : w_(w), h_(h), px_(size_t(w) * h) {}
@@ -42,12 +45,15 @@ void Canvas::Blend(int x, int y, Color c, float coverage) {
     d.a = oa;
 }
 
-void Canvas::Clear(Color c) { std::fill(px_.begin(), px_.end(), c); }
+void Canvas::Clear(Color c) {
+    std::fill(px_.begin(), px_.end(), c);
+}
 
 void Canvas::Fill(const Path& path, Color c) {
     Mask m = Rasterize(path, w_, h_);
     for (int y = m.y0; y < m.y0 + m.h; ++y)
-        for (int x = m.x0; x < m.x0 + m.w; ++x) Blend(x, y, c, m.At(x, y));
+        for (int x = m.x0; x < m.x0 + m.w; ++x)
+            Blend(x, y, c, m.At(x, y));
 }
 
 void Canvas::Fill(const Path& path, const Paint& paint) {
@@ -79,7 +85,8 @@ void Canvas::DrawScaled(const Canvas& src, int dx, int dy, float scale) {
             int tx = x + dx;
             if (tx < 0 || tx >= w_) continue;
             if (scale >= 1) {
-                Blend(tx, ty, src.At(std::min(src.w_ - 1, int(x / scale)), std::min(src.h_ - 1, int(y / scale))), 1);
+                Blend(tx, ty,
+                      src.At(std::min(src.w_ - 1, int(x / scale)), std::min(src.h_ - 1, int(y / scale))), 1);
                 continue;
             }
             // Shrinking: average the source pixels under this one (weighted by alpha).
@@ -135,7 +142,8 @@ void Canvas::Blur(int radius) {
                 tmp[idx(i)] = {sum.r * k, sum.g * k, sum.b * k, sum.a * k};
                 const Color& add = pm[idx(i + radius + 1)];
                 const Color& sub = pm[idx(i - radius)];
-                sum = {sum.r + add.r - sub.r, sum.g + add.g - sub.g, sum.b + add.b - sub.b, sum.a + add.a - sub.a};
+                sum = {sum.r + add.r - sub.r, sum.g + add.g - sub.g, sum.b + add.b - sub.b,
+                       sum.a + add.a - sub.a};
             }
         }
         pm.swap(tmp);
@@ -151,14 +159,16 @@ void Canvas::Blur(int radius) {
 }
 
 void Canvas::Fade(float k) {
-    for (Color& c : px_) c.a *= k;
+    for (Color& c : px_)
+        c.a *= k;
 }
 
 void Canvas::Tint(Color t) {
-    for (Color& c : px_) c = {t.r, t.g, t.b, c.a * t.a};
+    for (Color& c : px_)
+        c = {t.r, t.g, t.b, c.a * t.a};
 }
 
-bool Canvas::SavePng(const std::string& path) const {
+std::vector<unsigned char> Canvas::ToRgba8() const {
     std::vector<unsigned char> bytes(size_t(w_) * h_ * 4);
     for (size_t i = 0; i < px_.size(); ++i) {
         const Color& c = px_[i];
@@ -171,6 +181,11 @@ bool Canvas::SavePng(const std::string& path) const {
         bytes[i * 4 + 2] = clear ? 0 : (unsigned char)std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255);
         bytes[i * 4 + 3] = alpha;
     }
+    return bytes;
+}
+
+bool Canvas::SavePng(const std::string& path) const {
+    std::vector<unsigned char> bytes = ToRgba8();
     stbi_write_png_compression_level = 9;
     return stbi_write_png(path.c_str(), w_, h_, 4, bytes.data(), w_ * 4) != 0;
 }
@@ -181,7 +196,8 @@ bool Canvas::LoadPng(const std::string& path, Canvas* out) {
     if (!data) return false;
     *out = Canvas(w, h);
     for (size_t i = 0; i < size_t(w) * h; ++i)
-        out->px_[i] = {data[i * 4] / 255.0f, data[i * 4 + 1] / 255.0f, data[i * 4 + 2] / 255.0f, data[i * 4 + 3] / 255.0f};
+        out->px_[i] = {data[i * 4] / 255.0f, data[i * 4 + 1] / 255.0f, data[i * 4 + 2] / 255.0f,
+                       data[i * 4 + 3] / 255.0f};
     stbi_image_free(data);
     return true;
 }

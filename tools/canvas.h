@@ -60,6 +60,8 @@ public:
     // Replaces every pixel's colour by c, keeping its alpha scaled by c.a (a silhouette).
     void Tint(Color c);
 
+    // 8-bit RGBA as stored in the PNG files (fully transparent pixels are zero).
+    std::vector<unsigned char> ToRgba8() const;
     bool SavePng(const std::string& path) const;
     static bool LoadPng(const std::string& path, Canvas* out);
 

@@ -49,8 +49,8 @@ float ShowScale(const ImageFile& f) {
 
 Block ImageBlock(const ImageFile& f, const Canvas& img) {
     char head[256];
-    std::snprintf(head, sizeof head, "%s   %d x %d, %d frames of %d x %d  -  %s", f.path, img.Width(), img.Height(),
-                  f.frames, f.frameW, f.frameH, f.use);
+    std::snprintf(head, sizeof head, "%s   %d x %d, %d frames of %d x %d  -  %s", f.path, img.Width(),
+                  img.Height(), f.frames, f.frameW, f.frameH, f.use);
     bool whole = f.frames > 200; // the emblem's 1024 tiles: show the picture once
     float s = whole ? 0.25f : ShowScale(f);
     int cellW = int(std::ceil((whole ? img.Width() : f.frameW) * s)) + 8;
@@ -80,7 +80,8 @@ Block ImageBlock(const ImageFile& f, const Canvas& img) {
 
 Block PreviewBlock(const std::string& title, const std::vector<Canvas>& shots) {
     int h = 0, w = kMargin;
-    for (const Canvas& s : shots) h = std::max(h, s.Height());
+    for (const Canvas& s : shots)
+        h = std::max(h, s.Height());
     Block b{Canvas(kSheetW, 34 + h + 14)};
     Label(b.pic, kMargin, 22, title, 16, pal::kWhite);
     for (const Canvas& s : shots) {
@@ -116,7 +117,8 @@ int main(int argc, char** argv) {
     blocks.push_back(PreviewBlock("Text at scales 0.25 to 1.25", {PreviewText(data, 1600, 330)}));
 
     int total = 0;
-    for (const Block& b : blocks) total += b.pic.Height();
+    for (const Block& b : blocks)
+        total += b.pic.Height();
     Canvas sheet(kSheetW, total);
     sheet.Clear(Hex(0x24243a));
     int y = 0;

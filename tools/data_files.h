@@ -6,7 +6,7 @@
 namespace datagen {
 
 struct ImageFile {
-    const char* path;  // relative to the data folder
+    const char* path;   // relative to the data folder
     int frameW, frameH; // pixels per frame as the game loads it
     int frames;         // frame count as the game loads it
     int columns;        // frames per row in the file (frames are cut row by row)
@@ -14,12 +14,20 @@ struct ImageFile {
 };
 
 // File size in pixels of an image laid out as above.
-inline int ImageWidth(const ImageFile& f) { return f.frameW * f.columns; }
-inline int ImageHeight(const ImageFile& f) { return f.frameH * ((f.frames + f.columns - 1) / f.columns); }
+inline int ImageWidth(const ImageFile& f) {
+    return f.frameW * f.columns;
+}
+inline int ImageHeight(const ImageFile& f) {
+    return f.frameH * ((f.frames + f.columns - 1) / f.columns);
+}
 
 // Top-left pixel of frame i.
-inline int FrameX(const ImageFile& f, int i) { return (i % f.columns) * f.frameW; }
-inline int FrameY(const ImageFile& f, int i) { return (i / f.columns) * f.frameH; }
+inline int FrameX(const ImageFile& f, int i) {
+    return (i % f.columns) * f.frameW;
+}
+inline int FrameY(const ImageFile& f, int i) {
+    return (i / f.columns) * f.frameH;
+}
 
 inline const ImageFile kImageFiles[] = {
     {"common/bandwidth.png", 64, 64, 128, 16, "font: characters 32..127, then button icons"},
@@ -45,7 +53,8 @@ inline const ImageFile kImageFiles[] = {
 inline const ImageFile* FindImage(const char* path) {
     for (const ImageFile& f : kImageFiles) {
         const char *a = f.path, *b = path;
-        while (*a && *a == *b) ++a, ++b;
+        while (*a && *a == *b)
+            ++a, ++b;
         if (*a == 0 && *b == 0) return &f;
     }
     return nullptr;

@@ -20,8 +20,8 @@ using namespace pal;
 
 namespace {
 
-constexpr float kEm = 36.0f;      // letter size: capitals about 26 pixels tall
-constexpr float kOutline = 3.0f;  // dark border band (half of it outside the letter)
+constexpr float kEm = 36.0f;     // letter size: capitals about 26 pixels tall
+constexpr float kOutline = 3.0f; // dark border band (half of it outside the letter)
 
 void InkBounds(const Path& p, float* x0, float* x1) {
     *x0 = 1e9f;
@@ -69,39 +69,96 @@ void Icon(Canvas& c, int frame) {
     float size = float(kIconRight - kIconLeft);
     float kw = size * 0.92f, kh = size * 0.92f;
     switch (frame) {
-    case 96: DrawPadFace(c, cx, cy, size, 0); break;
-    case 97: DrawPadFace(c, cx, cy, size, 1); break;
-    case 98: DrawPadFace(c, cx, cy, size, 2); break;
-    case 99: DrawPadFace(c, cx, cy, size, 3); break;
-    case 100: DrawShoulders(c, cx, cy, size, 0); break;
-    case 101: DrawShoulders(c, cx, cy, size, 1); break;
-    case 102: DrawPill(c, cx, cy, size, false); break;
-    case 103: DrawPill(c, cx, cy, size, true); break;
-    case 104: DrawDpad(c, cx, cy, size, -1); break;
-    case 105: DrawDpad(c, cx, cy, size, 0); break;
-    case 106: DrawDpad(c, cx, cy, size, 1); break;
-    case 107: DrawDpad(c, cx, cy, size, 2); break;
-    case 108: DrawDpad(c, cx, cy, size, 3); break;
-    case 109: DrawPadFace(c, cx, cy, size, -1); break;
-    case 110: DrawShoulders(c, cx, cy, size, -1); break;
+    case 96:
+        DrawPadFace(c, cx, cy, size, 0);
+        break;
+    case 97:
+        DrawPadFace(c, cx, cy, size, 1);
+        break;
+    case 98:
+        DrawPadFace(c, cx, cy, size, 2);
+        break;
+    case 99:
+        DrawPadFace(c, cx, cy, size, 3);
+        break;
+    case 100:
+        DrawShoulders(c, cx, cy, size, 0);
+        break;
+    case 101:
+        DrawShoulders(c, cx, cy, size, 1);
+        break;
+    case 102:
+        DrawPill(c, cx, cy, size, false);
+        break;
+    case 103:
+        DrawPill(c, cx, cy, size, true);
+        break;
+    case 104:
+        DrawDpad(c, cx, cy, size, -1);
+        break;
+    case 105:
+        DrawDpad(c, cx, cy, size, 0);
+        break;
+    case 106:
+        DrawDpad(c, cx, cy, size, 1);
+        break;
+    case 107:
+        DrawDpad(c, cx, cy, size, 2);
+        break;
+    case 108:
+        DrawDpad(c, cx, cy, size, 3);
+        break;
+    case 109:
+        DrawPadFace(c, cx, cy, size, -1);
+        break;
+    case 110:
+        DrawShoulders(c, cx, cy, size, -1);
+        break;
     // Keyboard forms: the keys of buttons 1..6, escape, enter, then the arrows.
-    case 112: DrawKeycap(c, cx, cy, kw, kh, "Z", false); break;
-    case 113: DrawKeycap(c, cx, cy, kw, kh, "X", false); break;
-    case 114: DrawKeycap(c, cx, cy, kw, kh, "C", false); break;
-    case 115: DrawKeycap(c, cx, cy, kw, kh, "V", false); break;
-    case 116: DrawKeycap(c, cx, cy, kw, kh, "B", false); break;
-    case 117: DrawKeycap(c, cx, cy, kw, kh, "N", false); break;
-    case 118: DrawKeycap(c, cx, cy, kw, kh, "Esc", false); break;
-    case 119: DrawKeycap(c, cx, cy, kw, kh, "<enter>", false); break;
-    case 121: DrawKeycap(c, cx, cy, kw, kh, "<up>", false); break;
-    case 122: DrawKeycap(c, cx, cy, kw, kh, "<down>", false); break;
-    case 123: DrawKeycap(c, cx, cy, kw, kh, "<left>", false); break;
-    case 124: DrawKeycap(c, cx, cy, kw, kh, "<right>", false); break;
+    case 112:
+        DrawKeycap(c, cx, cy, kw, kh, "Z", false);
+        break;
+    case 113:
+        DrawKeycap(c, cx, cy, kw, kh, "X", false);
+        break;
+    case 114:
+        DrawKeycap(c, cx, cy, kw, kh, "C", false);
+        break;
+    case 115:
+        DrawKeycap(c, cx, cy, kw, kh, "V", false);
+        break;
+    case 116:
+        DrawKeycap(c, cx, cy, kw, kh, "B", false);
+        break;
+    case 117:
+        DrawKeycap(c, cx, cy, kw, kh, "N", false);
+        break;
+    case 118:
+        DrawKeycap(c, cx, cy, kw, kh, "Esc", false);
+        break;
+    case 119:
+        DrawKeycap(c, cx, cy, kw, kh, "<enter>", false);
+        break;
+    case 121:
+        DrawKeycap(c, cx, cy, kw, kh, "<up>", false);
+        break;
+    case 122:
+        DrawKeycap(c, cx, cy, kw, kh, "<down>", false);
+        break;
+    case 123:
+        DrawKeycap(c, cx, cy, kw, kh, "<left>", false);
+        break;
+    case 124:
+        DrawKeycap(c, cx, cy, kw, kh, "<right>", false);
+        break;
     // The blink frames: the key pushed down.
     case 120:
     case 125:
-    case 126: DrawKeycap(c, cx, cy, kw, kh, "", true); break;
-    default: break;
+    case 126:
+        DrawKeycap(c, cx, cy, kw, kh, "", true);
+        break;
+    default:
+        break;
     }
 }
 
@@ -110,8 +167,10 @@ void Icon(Canvas& c, int frame) {
 Canvas MakeFont() {
     const ImageFile& f = *FindImage("common/bandwidth.png");
     Canvas sheet = BlankFor(f.path);
-    for (int code = 33; code < 127; ++code) PaintFrame(sheet, f, code - 32, [&](Canvas& c) { Glyph(c, code); });
-    for (int frame = 96; frame < 128; ++frame) PaintFrame(sheet, f, frame, [&](Canvas& c) { Icon(c, frame); });
+    for (int code = 33; code < 127; ++code)
+        PaintFrame(sheet, f, code - 32, [&](Canvas& c) { Glyph(c, code); });
+    for (int frame = 96; frame < 128; ++frame)
+        PaintFrame(sheet, f, frame, [&](Canvas& c) { Icon(c, frame); });
     return sheet;
 }
 
@@ -125,7 +184,8 @@ Canvas MakeDefaultFont() {
             // The drawn part of a frame is the 8 pixels inside the border.
             float adv = mono.Advance(code, em);
             Canvas inner(8, 16);
-            inner.Fill(mono.Glyph(code, em).Transformed(Xform::Translate((8 - adv) * 0.5f, baseline)), kWhite);
+            inner.Fill(mono.Glyph(code, em).Transformed(Xform::Translate((8 - adv) * 0.5f, baseline)),
+                       kWhite);
             c.Draw(inner, 1, 0);
         });
     return sheet;

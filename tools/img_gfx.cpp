@@ -10,14 +10,15 @@
 #include "tools/art.h"
 #include "tools/images.h"
 
-
 namespace datagen {
 
 using namespace pal;
 
 namespace {
 
-const ImageFile& Layout() { return *FindImage("520/gfx.png"); }
+const ImageFile& Layout() {
+    return *FindImage("520/gfx.png");
+}
 
 } // namespace
 
@@ -35,12 +36,14 @@ Canvas MakeGfx() {
     });
     PaintFrame(sheet, f, 11, [](Canvas& c) {
         Path ring;
-        for (int i = 0; i < 8; ++i) ring.ArcBand(10, 10, 7.2f, 9.0f, i * 45.0f + 6, i * 45.0f + 34);
+        for (int i = 0; i < 8; ++i)
+            ring.ArcBand(10, 10, 7.2f, 9.0f, i * 45.0f + 6, i * 45.0f + 34);
         c.Fill(ring, kSun);
     });
     for (int type = 1; type <= 5; ++type)
         PaintFrame(sheet, f, 11 + type, [&](Canvas& c) { DrawTile(c, type, 10, 10, 1.0f); });
-    for (int k = 0; k < 6; ++k) PaintFrame(sheet, f, 18 + k, [&](Canvas& c) { DrawSpark(c, k, 10, 10, 1.0f); });
+    for (int k = 0; k < 6; ++k)
+        PaintFrame(sheet, f, 18 + k, [&](Canvas& c) { DrawSpark(c, k, 10, 10, 1.0f); });
     return sheet;
 }
 

@@ -35,7 +35,9 @@ void Badge(Canvas& c, Color top, Color bottom) {
     c.Fill(gloss, WithAlpha(kWhite, 0.18f));
 }
 
-void Symbol(Canvas& c, const Path& p) { FillOutlined(c, p, kWhite, 7); }
+void Symbol(Canvas& c, const Path& p) {
+    FillOutlined(c, p, kWhite, 7);
+}
 
 Path Gear(float cx, float cy, int teeth, float root, float tip, float hole) {
     std::vector<Vec2> pts;
@@ -147,14 +149,17 @@ Canvas MakeButtons() {
     const ImageFile& f = *FindImage("common/Buttons.png");
     Canvas sheet = BlankFor(f.path);
     const float cx = 32, cy = 32, s = 54;
-    for (int i = 0; i < 4; ++i) PaintFrame(sheet, f, i, [&](Canvas& c) { DrawPadFace(c, cx, cy, s, i); });
-    for (int i = 0; i < 4; ++i) PaintFrame(sheet, f, 4 + i, [&](Canvas& c) { DrawDpad(c, cx, cy, s, i); });
+    for (int i = 0; i < 4; ++i)
+        PaintFrame(sheet, f, i, [&](Canvas& c) { DrawPadFace(c, cx, cy, s, i); });
+    for (int i = 0; i < 4; ++i)
+        PaintFrame(sheet, f, 4 + i, [&](Canvas& c) { DrawDpad(c, cx, cy, s, i); });
     PaintFrame(sheet, f, 8, [&](Canvas& c) { DrawShoulders(c, cx, cy, s, 0); });
     PaintFrame(sheet, f, 9, [&](Canvas& c) { DrawShoulders(c, cx, cy, s, 1); });
     PaintFrame(sheet, f, 10, [&](Canvas& c) { DrawPill(c, cx, cy, s, true); });
     PaintFrame(sheet, f, 11, [&](Canvas& c) { DrawPill(c, cx, cy, s, false); });
     const char* keys[4] = {"Z", "X", "Esc", "<enter>"};
-    for (int i = 0; i < 4; ++i) PaintFrame(sheet, f, 12 + i, [&](Canvas& c) { DrawKeycap(c, cx, cy, 50, 50, keys[i], false); });
+    for (int i = 0; i < 4; ++i)
+        PaintFrame(sheet, f, 12 + i, [&](Canvas& c) { DrawKeycap(c, cx, cy, 50, 50, keys[i], false); });
     return sheet;
 }
 

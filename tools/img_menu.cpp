@@ -33,14 +33,16 @@ struct Wave {
 
 float Skyline(float x, float base, const std::vector<Wave>& waves) {
     float y = base;
-    for (const Wave& w : waves) y -= w.amp * std::sin(kTau * w.freq * x / kSize + w.phase);
+    for (const Wave& w : waves)
+        y -= w.amp * std::sin(kTau * w.freq * x / kSize + w.phase);
     return y;
 }
 
 // The area below a skyline, a little wider than the frame so its edges stay crisp.
 Path Ground(float base, const std::vector<Wave>& waves, float bottom = kSize + 8) {
     std::vector<Vec2> pts;
-    for (float x = -16; x <= kSize + 16; x += 4) pts.push_back({x, Skyline(x, base, waves)});
+    for (float x = -16; x <= kSize + 16; x += 4)
+        pts.push_back({x, Skyline(x, base, waves)});
     pts.push_back({kSize + 16.0f, bottom});
     pts.push_back({-16.0f, bottom});
     Path p;
@@ -50,7 +52,8 @@ Path Ground(float base, const std::vector<Wave>& waves, float bottom = kSize + 8
 
 // Draws a shape at x and again one width to either side, so it wraps.
 void Wrapped(const Path& p, const std::function<void(const Path&)>& fill) {
-    for (int k = -1; k <= 1; ++k) fill(p.Transformed(Xform::Translate(float(k * kSize), 0)));
+    for (int k = -1; k <= 1; ++k)
+        fill(p.Transformed(Xform::Translate(float(k * kSize), 0)));
 }
 
 Color SkyAt(float y) {
@@ -58,11 +61,15 @@ Color SkyAt(float y) {
         float y;
         Color c;
     };
-    const Stop stops[] = {{0, kNight}, {360, kDeep}, {560, Mix(kDusk, kViolet, 0.6f)},
-                          {700, Mix(kViolet, kPeach, 0.55f)}, {820, Mix(kViolet, kPeach, 0.7f)}};
+    const Stop stops[] = {{0, kNight},
+                          {360, kDeep},
+                          {560, Mix(kDusk, kViolet, 0.6f)},
+                          {700, Mix(kViolet, kPeach, 0.55f)},
+                          {820, Mix(kViolet, kPeach, 0.7f)}};
     if (y <= stops[0].y) return stops[0].c;
     for (size_t i = 1; i < sizeof stops / sizeof stops[0]; ++i)
-        if (y < stops[i].y) return Mix(stops[i - 1].c, stops[i].c, (y - stops[i - 1].y) / (stops[i].y - stops[i - 1].y));
+        if (y < stops[i].y)
+            return Mix(stops[i - 1].c, stops[i].c, (y - stops[i - 1].y) / (stops[i].y - stops[i - 1].y));
     return stops[4].c;
 }
 
@@ -98,8 +105,10 @@ void Backdrop(Canvas& c) {
         float x = rng.Next() * kSize, t = rng.Next(), y = 8 + 560 * t * t;
         float r = rng.Range(0.6f, 1.5f), a = rng.Range(0.35f, 0.95f) * (1 - t * 0.8f);
         Path s;
-        if (i % 17 == 0) s.Star(x, y, 4, r * 3.2f, r * 0.7f);
-        else s.Circle(x, y, r);
+        if (i % 17 == 0)
+            s.Star(x, y, 4, r * 3.2f, r * 0.7f);
+        else
+            s.Circle(x, y, r);
         Wrapped(s, [&](const Path& p) { c.Fill(p, WithAlpha(kCloud, a)); });
     }
 
@@ -119,7 +128,8 @@ void Backdrop(Canvas& c) {
 
     // Clouds drifting low.
     Rng crng(21);
-    const float clouds[][3] = {{120, 420, 230}, {430, 330, 170}, {640, 470, 260}, {930, 380, 200}, {300, 540, 300}};
+    const float clouds[][3] = {
+        {120, 420, 230}, {430, 330, 170}, {640, 470, 260}, {930, 380, 200}, {300, 540, 300}};
     for (const auto& cl : clouds) {
         Path p = Cloud(cl[0], cl[1], cl[2], crng);
         Color col = WithAlpha(Mix(kHaze, kViolet, cl[1] > 500 ? 0.5f : 0.25f), 0.38f);
@@ -153,7 +163,8 @@ void Backdrop(Canvas& c) {
     Path ground = Ground(885, nearW);
     for (int i = 0; i < 64; ++i) {
         float x = i * 16.0f + 6, y = Skyline(x, 885, nearW) + 2;
-        ground.Polygon({{x - 5, y}, {x - 1, y - 9}, {x + 1, y}}).Polygon({{x, y}, {x + 4, y - 7}, {x + 6, y}});
+        ground.Polygon({{x - 5, y}, {x - 1, y - 9}, {x + 1, y}})
+            .Polygon({{x, y}, {x + 4, y - 7}, {x + 6, y}});
     }
     c.Fill(ground, VGradient(840, Shade(kDeep, 1.1f), kSize, kNight));
 }
@@ -166,7 +177,8 @@ void SceneFront(Canvas& c) {
     Path rim;
     for (float x = -8; x < kSize + 8; x += 22) {
         float y = Skyline(x, 752, w);
-        rim.Polygon({{x - 9, y + 4}, {x - 2, y - 14}, {x + 3, y + 4}}).Polygon({{x + 2, y + 4}, {x + 9, y - 10}, {x + 13, y + 4}});
+        rim.Polygon({{x - 9, y + 4}, {x - 2, y - 14}, {x + 3, y + 4}})
+            .Polygon({{x + 2, y + 4}, {x + 9, y - 10}, {x + 13, y + 4}});
     }
     c.Fill(rim, kLime);
     Rng rng(5);
@@ -186,7 +198,8 @@ void SceneFront(Canvas& c) {
     Path post;
     post.RoundRect(px - 14, top + 30, 28, 100, 6);
     FillOutlined(c, post, VGradient(top, Shade(kWood, 1.2f), top + 130, Shade(kWood, 0.7f)), 5);
-    for (int i = 0; i < 4; ++i) DrawTile(c, 4, px - 72 + 48 * i, top + 2 + 48 * 0.35f, 3.0f);
+    for (int i = 0; i < 4; ++i)
+        DrawTile(c, 4, px - 72 + 48 * i, top + 2 + 48 * 0.35f, 3.0f);
     DrawBird(c, px, top - 8 * 8.5f, 8.5f, 0, false, true);
 }
 
@@ -220,8 +233,10 @@ void SceneMiddle(Canvas& c) {
     DrawTile(c, 2, 894, 530 - 12 - 24, 3);
 
     // A hazard bar with a spinner arm of sparks, up on the right.
-    for (int i = 0; i < 3; ++i) DrawTile(c, 3, 800 + 48 * i, 370, 3);
-    for (int k = 1; k <= 3; ++k) DrawSpark(c, k % 6, 800 - 36 * k * 0.87f, 370 + 36 * k * 0.5f, 2.2f);
+    for (int i = 0; i < 3; ++i)
+        DrawTile(c, 3, 800 + 48 * i, 370, 3);
+    for (int k = 1; k <= 3; ++k)
+        DrawSpark(c, k % 6, 800 - 36 * k * 0.87f, 370 + 36 * k * 0.5f, 2.2f);
 
     // A perch floating on the left, below the island.
     DrawTile(c, 4, 60, 760, 3);

@@ -23,36 +23,65 @@ constexpr float M = 16; // frame centre
 Path Shape(int i) {
     Path p;
     switch (i) {
-    case 0: p.Circle(M, M, 12); break;
-    case 1: p.RoundRect(M - 11, M - 11, 22, 22, 4); break;
-    case 2: p.Regular(M, M + 2, 3, 14); break;
-    case 3: p.Regular(M, M, 4, 13); break;
-    case 4: p.Star(M, M + 1, 5, 14, 6); break;
-    case 5: p.Star(M, M, 4, 14, 5); break;
+    case 0:
+        p.Circle(M, M, 12);
+        break;
+    case 1:
+        p.RoundRect(M - 11, M - 11, 22, 22, 4);
+        break;
+    case 2:
+        p.Regular(M, M + 2, 3, 14);
+        break;
+    case 3:
+        p.Regular(M, M, 4, 13);
+        break;
+    case 4:
+        p.Star(M, M + 1, 5, 14, 6);
+        break;
+    case 5:
+        p.Star(M, M, 4, 14, 5);
+        break;
     case 6: { // heart, one contour so its outline has no inner lines
         std::vector<Vec2> pts;
         for (int k = 0; k < 64; ++k) {
             float t = k * 6.2831853f / 64, s = std::sin(t);
-            pts.push_back({M + 0.78f * 16 * s * s * s,
-                           M - 1 - 0.78f * (13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t))});
+            pts.push_back({M + 0.78f * 16 * s * s * s, M - 1 -
+                                                           0.78f * (13 * std::cos(t) - 5 * std::cos(2 * t) -
+                                                                    2 * std::cos(3 * t) - std::cos(4 * t))});
         }
         p.Polygon(pts);
         break;
     }
-    case 7: p.Regular(M, M, 6, 13, 30); break;
+    case 7:
+        p.Regular(M, M, 6, 13, 30);
+        break;
     case 8: {
         const float a = 4.5f, b = 13;
-        p.Polygon({{M - a, M - b}, {M + a, M - b}, {M + a, M - a}, {M + b, M - a}, {M + b, M + a}, {M + a, M + a},
-                   {M + a, M + b}, {M - a, M + b}, {M - a, M + a}, {M - b, M + a}, {M - b, M - a}, {M - a, M - a}});
+        p.Polygon({{M - a, M - b},
+                   {M + a, M - b},
+                   {M + a, M - a},
+                   {M + b, M - a},
+                   {M + b, M + a},
+                   {M + a, M + a},
+                   {M + a, M + b},
+                   {M - a, M + b},
+                   {M - a, M + a},
+                   {M - b, M + a},
+                   {M - b, M - a},
+                   {M - a, M - a}});
         break;
     }
-    case 9: p.Ring(M, M, 7, 13); break;
+    case 9:
+        p.Ring(M, M, 7, 13);
+        break;
     case 10: // leaf
         p.MoveTo({M, M - 13}).CubicTo({M + 12, M - 6}, {M + 10, M + 8}, {M, M + 13});
         p.CubicTo({M - 10, M + 8}, {M - 12, M - 6}, {M, M - 13}).Close();
         p = p.Normalized().Transformed(Place(M, M, 35) * Xform::Translate(-M, -M));
         break;
-    case 11: p.Regular(M, M + 1, 5, 13); break;
+    case 11:
+        p.Regular(M, M + 1, 5, 13);
+        break;
     case 12: { // drop: the tip, then the round bottom between the two tangent points
         std::vector<Vec2> pts = {{M, M - 13}};
         for (int k = 0; k <= 40; ++k) {
@@ -62,9 +91,15 @@ Path Shape(int i) {
         p.Polygon(pts);
         break;
     }
-    case 13: p.Regular(M, M, 8, 13, 22.5f); break;
-    case 14: p.Star(M, M, 6, 14, 7); break;
-    default: p.Star(M, M, 4, 14, 3, 45); break;
+    case 13:
+        p.Regular(M, M, 8, 13, 22.5f);
+        break;
+    case 14:
+        p.Star(M, M, 6, 14, 7);
+        break;
+    default:
+        p.Star(M, M, 4, 14, 3, 45);
+        break;
     }
     return p;
 }
@@ -107,8 +142,8 @@ void Cluster(Canvas& c, int i) {
 
 void StarFrame(Canvas& c, int i) {
     const int points[16] = {5, 4, 6, 8, 5, 4, 7, 5, 6, 4, 5, 8, 3, 6, 5, 4};
-    const float inner[16] = {0.45f, 0.3f, 0.5f, 0.35f, 0.6f, 0.15f, 0.45f, 0.3f,
-                             0.35f, 0.5f, 0.38f, 0.55f, 0.5f, 0.25f, 0.5f, 0.4f};
+    const float inner[16] = {0.45f, 0.3f, 0.5f,  0.35f, 0.6f, 0.15f, 0.45f, 0.3f,
+                             0.35f, 0.5f, 0.38f, 0.55f, 0.5f, 0.25f, 0.5f,  0.4f};
     Path s;
     s.Star(M, M + (points[i] == 5 ? 1.0f : 0.0f), points[i], 14, 14 * inner[i], i * 7.0f);
     FillOutlined(c, s, VGradient(2, kWhite, 30, Mix(kWhite, kHaze, 0.5f)), 1.6f, WithAlpha(kInk, 0.6f));
@@ -122,16 +157,27 @@ void StarFrame(Canvas& c, int i) {
 Canvas Sheet(const char* path, void (*draw)(Canvas&, int)) {
     const ImageFile& f = *FindImage(path);
     Canvas sheet = BlankFor(path);
-    for (int i = 0; i < f.frames; ++i) PaintFrame(sheet, f, i, [&](Canvas& c) { draw(c, i); });
+    for (int i = 0; i < f.frames; ++i)
+        PaintFrame(sheet, f, i, [&](Canvas& c) { draw(c, i); });
     return sheet;
 }
 
 } // namespace
 
-Canvas MakeShapesFilled() { return Sheet("common/part-shapefull.png", Filled); }
-Canvas MakeShapes() { return Sheet("common/parts_shape.png", Outlined); }
-Canvas MakeSmoke() { return Sheet("common/parts_smoke.png", Puff); }
-Canvas MakeClusters() { return Sheet("common/parts_cluster.png", Cluster); }
-Canvas MakeStars() { return Sheet("common/parts_stars.png", StarFrame); }
+Canvas MakeShapesFilled() {
+    return Sheet("common/part-shapefull.png", Filled);
+}
+Canvas MakeShapes() {
+    return Sheet("common/parts_shape.png", Outlined);
+}
+Canvas MakeSmoke() {
+    return Sheet("common/parts_smoke.png", Puff);
+}
+Canvas MakeClusters() {
+    return Sheet("common/parts_cluster.png", Cluster);
+}
+Canvas MakeStars() {
+    return Sheet("common/parts_stars.png", StarFrame);
+}
 
 } // namespace datagen

@@ -27,11 +27,18 @@ namespace {
 
 constexpr float O = 34; // option icon centre
 
-void OptionSymbol(Canvas& c, const Path& p, Color fill = kWhite) { FillOutlined(c, p, fill, 4); }
+void OptionSymbol(Canvas& c, const Path& p, Color fill = kWhite) {
+    FillOutlined(c, p, fill, 4);
+}
 
 void Speaker(Canvas& c) {
     Path body;
-    body.Polygon({{O - 22, O - 8}, {O - 12, O - 8}, {O + 2, O - 20}, {O + 2, O + 20}, {O - 12, O + 8}, {O - 22, O + 8}});
+    body.Polygon({{O - 22, O - 8},
+                  {O - 12, O - 8},
+                  {O + 2, O - 20},
+                  {O + 2, O + 20},
+                  {O - 12, O + 8},
+                  {O - 22, O + 8}});
     OptionSymbol(c, body);
     Path waves;
     waves.ArcBand(O + 2, O, 10, 15, 50, 130).ArcBand(O + 2, O, 19, 24, 45, 135);
@@ -85,7 +92,9 @@ void Meter(Canvas& c) {
     OptionSymbol(c, needle, kSun);
 }
 
-void BackArrow(Canvas& c) { OptionSymbol(c, ArrowPath(O, O, 44, 2), kWhite); }
+void BackArrow(Canvas& c) {
+    OptionSymbol(c, ArrowPath(O, O, 44, 2), kWhite);
+}
 
 // One 64-pixel period of the background pattern, placed with its origin at (ox, oy).
 void TilePattern(Canvas& c, float ox, float oy) {
@@ -94,7 +103,8 @@ void TilePattern(Canvas& c, float ox, float oy) {
     p = Path().Polygon(p.Contours()[0]).Polygon(p.Contours()[1], true);
     p.Circle(ox + 32, oy + 32, 3);
     for (float dx : {12.0f, 52.0f})
-        for (float dy : {12.0f, 52.0f}) p.Circle(ox + dx, oy + dy, 3.2f);
+        for (float dy : {12.0f, 52.0f})
+            p.Circle(ox + dx, oy + dy, 3.2f);
     p.Star(ox + 32, oy + 7, 4, 4, 1.4f).Star(ox + 32, oy + 57, 4, 4, 1.4f);
     p.Star(ox + 7, oy + 32, 4, 4, 1.4f).Star(ox + 57, oy + 32, 4, 4, 1.4f);
     c.Fill(p, kWhite);
@@ -103,7 +113,8 @@ void TilePattern(Canvas& c, float ox, float oy) {
 void Wheel(Canvas& c) {
     Path p;
     p.Ring(128, 128, 94, 108).Ring(128, 128, 20, 32);
-    for (int i = 0; i < 12; ++i) p.Add(Path().Rect(-4, -96, 8, 66), Place(128, 128, i * 30.0f));
+    for (int i = 0; i < 12; ++i)
+        p.Add(Path().Rect(-4, -96, 8, 66), Place(128, 128, i * 30.0f));
     for (int i = 0; i < 12; ++i) {
         float a = (i * 30 + 15) * 3.14159265f / 180;
         p.Circle(128 + std::sin(a) * 101, 128 - std::cos(a) * 101, 9);
@@ -113,7 +124,8 @@ void Wheel(Canvas& c) {
 
 void DashedRing(Canvas& c) {
     Path p;
-    for (int i = 0; i < 16; ++i) p.ArcBand(128, 128, 104, 120, i * 22.5f + 3, i * 22.5f + 15);
+    for (int i = 0; i < 16; ++i)
+        p.ArcBand(128, 128, 104, 120, i * 22.5f + 3, i * 22.5f + 15);
     p.Ring(128, 128, 92, 96);
     c.Fill(p, kWhite);
 }
@@ -168,10 +180,15 @@ Canvas MakeScoreboard() {
     Canvas c = BlankFor("common/scoreboard.png");
     Path panel;
     panel.RoundRect(6, 6, 244, 244, 24);
-    FillOutlined(c, panel, [](float, float y) { return WithAlpha(Mix(kDusk, kNight, y / 256), 0.88f); }, 6);
+    FillOutlined(
+        c, panel, [](float, float y) { return WithAlpha(Mix(kDusk, kNight, y / 256), 0.88f); }, 6);
     // Trophy watermark in the right half.
     Path cup;
-    cup.MoveTo({160, 70}).LineTo({232, 70}).CubicTo({232, 120}, {214, 140}, {196, 142}).CubicTo({178, 140}, {160, 120}, {160, 70}).Close();
+    cup.MoveTo({160, 70})
+        .LineTo({232, 70})
+        .CubicTo({232, 120}, {214, 140}, {196, 142})
+        .CubicTo({178, 140}, {160, 120}, {160, 70})
+        .Close();
     cup.Rect(191, 140, 10, 26).RoundRect(172, 164, 48, 12, 4);
     cup.Ring(160, 92, 10, 16).Ring(232, 92, 10, 16);
     c.Fill(cup.Normalized(), WithAlpha(kSun, 0.22f));

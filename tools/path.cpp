@@ -21,9 +21,13 @@ float SignedArea(const Path::Contour& c) {
     return float(s * 0.5);
 }
 
-int CurveSteps(float length) { return std::clamp(int(length / 3.0f) + 2, 2, 100); }
+int CurveSteps(float length) {
+    return std::clamp(int(length / 3.0f) + 2, 2, 100);
+}
 
-int CircleSteps(float r) { return std::clamp(int(2 * kPi * r / 2.0f), 16, 720); }
+int CircleSteps(float r) {
+    return std::clamp(int(2 * kPi * r / 2.0f), 16, 720);
+}
 
 Vec2 OnCircle(float cx, float cy, float r, float degrees) {
     float a = degrees * kPi / 180.0f;
@@ -77,7 +81,8 @@ Path& Path::QuadTo(Vec2 c, Vec2 p) {
     int n = CurveSteps(len);
     for (int i = 1; i <= n; ++i) {
         float t = float(i) / n, u = 1 - t;
-        open_.push_back({u * u * s.x + 2 * u * t * c.x + t * t * p.x, u * u * s.y + 2 * u * t * c.y + t * t * p.y});
+        open_.push_back(
+            {u * u * s.x + 2 * u * t * c.x + t * t * p.x, u * u * s.y + 2 * u * t * c.y + t * t * p.y});
     }
     return *this;
 }
@@ -90,7 +95,8 @@ Path& Path::CubicTo(Vec2 c1, Vec2 c2, Vec2 p) {
     for (int i = 1; i <= n; ++i) {
         float t = float(i) / n, u = 1 - t;
         float k0 = u * u * u, k1 = 3 * u * u * t, k2 = 3 * u * t * t, k3 = t * t * t;
-        open_.push_back({k0 * s.x + k1 * c1.x + k2 * c2.x + k3 * p.x, k0 * s.y + k1 * c1.y + k2 * c2.y + k3 * p.y});
+        open_.push_back(
+            {k0 * s.x + k1 * c1.x + k2 * c2.x + k3 * p.x, k0 * s.y + k1 * c1.y + k2 * c2.y + k3 * p.y});
     }
     return *this;
 }
@@ -125,7 +131,9 @@ Path& Path::RoundRect(float x, float y, float w, float h, float r, bool hole) {
     return *this;
 }
 
-Path& Path::Circle(float cx, float cy, float r, bool hole) { return Ellipse(cx, cy, r, r, hole); }
+Path& Path::Circle(float cx, float cy, float r, bool hole) {
+    return Ellipse(cx, cy, r, r, hole);
+}
 
 Path& Path::Ellipse(float cx, float cy, float rx, float ry, bool hole) {
     Contour c;
@@ -146,8 +154,10 @@ Path& Path::Ring(float cx, float cy, float r0, float r1) {
 Path& Path::ArcBand(float cx, float cy, float r0, float r1, float a0, float a1) {
     Contour c;
     int n = std::max(2, int(CircleSteps(r1) * std::fabs(a1 - a0) / 360.0f));
-    for (int i = 0; i <= n; ++i) c.push_back(OnCircle(cx, cy, r1, a0 + (a1 - a0) * i / n));
-    for (int i = n; i >= 0; --i) c.push_back(OnCircle(cx, cy, r0, a0 + (a1 - a0) * i / n));
+    for (int i = 0; i <= n; ++i)
+        c.push_back(OnCircle(cx, cy, r1, a0 + (a1 - a0) * i / n));
+    for (int i = n; i >= 0; --i)
+        c.push_back(OnCircle(cx, cy, r0, a0 + (a1 - a0) * i / n));
     AddContour(std::move(c), false);
     return *this;
 }
@@ -162,7 +172,8 @@ Path& Path::Star(float cx, float cy, int n, float rOuter, float rInner, float de
 
 Path& Path::Regular(float cx, float cy, int n, float r, float degrees) {
     Contour c;
-    for (int i = 0; i < n; ++i) c.push_back(OnCircle(cx, cy, r, degrees + 360.0f * i / n));
+    for (int i = 0; i < n; ++i)
+        c.push_back(OnCircle(cx, cy, r, degrees + 360.0f * i / n));
     AddContour(std::move(c), false);
     return *this;
 }
@@ -178,19 +189,22 @@ Path& Path::Stroke(const std::vector<Vec2>& pts, float width, bool closed) {
         Vec2 nrm{-dy / len * h, dx / len * h};
         AddContour({a + nrm, b + nrm, b - nrm, a - nrm}, false);
     }
-    for (const Vec2& p : pts) Circle(p.x, p.y, h);
+    for (const Vec2& p : pts)
+        Circle(p.x, p.y, h);
     return *this;
 }
 
 Path& Path::Outline(const Path& shape, float width) {
-    for (const Contour& c : shape.contours_) Stroke(c, width, true);
+    for (const Contour& c : shape.contours_)
+        Stroke(c, width, true);
     return *this;
 }
 
 Path& Path::Add(const Path& other, const Xform& t) {
     bool flips = t.a * t.d - t.b * t.c < 0;
     for (Contour c : other.contours_) {
-        for (Vec2& p : c) p = t.Apply(p);
+        for (Vec2& p : c)
+            p = t.Apply(p);
         // A mirroring transform turns every contour around; turn it back so holes stay holes.
         if (flips) std::reverse(c.begin(), c.end());
         contours_.push_back(std::move(c));
@@ -206,13 +220,15 @@ Path Path::Transformed(const Xform& t) const {
 
 Path Path::Reversed() const {
     Path p = *this;
-    for (Contour& c : p.contours_) std::reverse(c.begin(), c.end());
+    for (Contour& c : p.contours_)
+        std::reverse(c.begin(), c.end());
     return p;
 }
 
 Path Path::Normalized() const {
     float total = 0;
-    for (const Contour& c : contours_) total += SignedArea(c);
+    for (const Contour& c : contours_)
+        total += SignedArea(c);
     return total < 0 ? Reversed() : *this;
 }
 
@@ -241,7 +257,8 @@ void AddSpan(std::vector<float>& acc, int bx0, float xa, float xb, float weight)
         return;
     }
     acc[ia - bx0] += (ia + 1 - xa) * weight;
-    for (int i = ia + 1; i < ib; ++i) acc[i - bx0] += weight;
+    for (int i = ia + 1; i < ib; ++i)
+        acc[i - bx0] += weight;
     if (ib - bx0 < w) acc[ib - bx0] += (xb - ib) * weight;
 }
 
@@ -285,7 +302,8 @@ Mask Rasterize(const Path& path, int width, int height) {
     for (int py = m.y0; py < y1; ++py) {
         std::fill(acc.begin(), acc.end(), 0.0f);
         float rowBottom = py + 1.0f;
-        while (next < edges.size() && edges[next].y0 < rowBottom) active.push_back(&edges[next++]);
+        while (next < edges.size() && edges[next].y0 < rowBottom)
+            active.push_back(&edges[next++]);
         active.erase(std::remove_if(active.begin(), active.end(), [&](const Edge* e) { return e->y1 <= py; }),
                      active.end());
         for (int s = 0; s < kSubRows; ++s) {
@@ -304,7 +322,8 @@ Mask Rasterize(const Path& path, int width, int height) {
             }
         }
         float* row = &m.cov[size_t(py - m.y0) * m.w];
-        for (int i = 0; i < m.w; ++i) row[i] = std::min(1.0f, acc[i]);
+        for (int i = 0; i < m.w; ++i)
+            row[i] = std::min(1.0f, acc[i]);
     }
     return m;
 }

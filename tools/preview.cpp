@@ -39,7 +39,8 @@ Color Sample(const Canvas& img, int fx, int fy, int fw, int fh, float u, float v
 
 } // namespace
 
-void DrawFrame(Canvas& dst, const Canvas& img, const ImageFile& f, int frame, float x, float y, const DrawState& s) {
+void DrawFrame(Canvas& dst, const Canvas& img, const ImageFile& f, int frame, float x, float y,
+               const DrawState& s) {
     if (frame < 0 || frame >= f.frames || s.sx == 0 || s.sy == 0) return;
     int fx = FrameX(f, frame), fy = FrameY(f, frame);
     float a = s.rot * 3.14159265f / 180.0f, ca = std::cos(a), sa = std::sin(a);
@@ -68,24 +69,40 @@ void DrawFrame(Canvas& dst, const Canvas& img, const ImageFile& f, int frame, fl
 
 namespace {
 
-int Advance(int code) { return (code >= 32 && code < 128) ? kFontAdvance[code - 32] : 0; }
+int Advance(int code) {
+    return (code >= 32 && code < 128) ? kFontAdvance[code - 32] : 0;
+}
 
 int IconFrame(char letter) {
     switch (letter) {
-    case 'A': return 107;
-    case 'D': return 108;
-    case 'S': return 106;
-    case 'W': return 105;
-    case 'I': return 99;
-    case 'J': return 96;
-    case 'K': return 97;
-    case 'L': return 98;
-    case 'O': return 101;
-    case 'U': return 100;
-    case 'E': return 103;
-    case 'F': return 104;
-    case 'Q': return 102;
-    default: return (unsigned char)letter;
+    case 'A':
+        return 107;
+    case 'D':
+        return 108;
+    case 'S':
+        return 106;
+    case 'W':
+        return 105;
+    case 'I':
+        return 99;
+    case 'J':
+        return 96;
+    case 'K':
+        return 97;
+    case 'L':
+        return 98;
+    case 'O':
+        return 101;
+    case 'U':
+        return 100;
+    case 'E':
+        return 103;
+    case 'F':
+        return 104;
+    case 'Q':
+        return 102;
+    default:
+        return (unsigned char)letter;
     }
 }
 

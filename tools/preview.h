@@ -25,7 +25,8 @@ struct DrawState {
 };
 
 // Draws frame `frame` of an image centred on (x, y).
-void DrawFrame(Canvas& dst, const Canvas& img, const ImageFile& f, int frame, float x, float y, const DrawState& s);
+void DrawFrame(Canvas& dst, const Canvas& img, const ImageFile& f, int frame, float x, float y,
+               const DrawState& s);
 
 // Draws text with the "bandwidth" font: ax, ay 0/1/2 align left/centre/right and top/middle/bottom.
 void DrawText(Canvas& dst, const Canvas& font, float x, float y, const std::string& s, float ax, float ay,

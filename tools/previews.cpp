@@ -15,7 +15,9 @@ struct Img {
     const ImageFile* file;
 };
 
-Img Get(const DataImages& d, const char* path) { return {d.Get(path), FindImage(path)}; }
+Img Get(const DataImages& d, const char* path) {
+    return {d.Get(path), FindImage(path)};
+}
 
 void Put(Canvas& dst, const Img& im, int frame, float x, float y, const DrawState& s = DrawState()) {
     if (im.pic) DrawFrame(dst, *im.pic, *im.file, frame, x, y, s);
@@ -39,12 +41,14 @@ void FillRect(Canvas& c, float x, float y, float w, float h, Color col) {
     c.Fill(p, col);
 }
 
-Color Rgb(float r, float g, float b, float a = 1) { return {r / 255, g / 255, b / 255, a}; }
+Color Rgb(float r, float g, float b, float a = 1) {
+    return {r / 255, g / 255, b / 255, a};
+}
 
 // The framework's colour presets (factors of 255 times a brightness).
 Color Ink(int preset, float bright) {
-    static const float f[10][3] = {{0.3f, 0.3f, 0.3f}, {1, 0.1f, 0.1f},   {1, 0.5f, 0.1f}, {1, 1, 0.1f},
-                                   {0.1f, 1, 0.1f},    {0.1f, 1, 1},      {0.1f, 0.1f, 1}, {0.5f, 0.1f, 1},
+    static const float f[10][3] = {{0.3f, 0.3f, 0.3f}, {1, 0.1f, 0.1f}, {1, 0.5f, 0.1f}, {1, 1, 0.1f},
+                                   {0.1f, 1, 0.1f},    {0.1f, 1, 1},    {0.1f, 0.1f, 1}, {0.5f, 0.1f, 1},
                                    {1, 0.1f, 0.5f},    {1, 1, 1}};
     const float* k = f[(preset >= 1 && preset <= 9) ? preset : 0];
     return {std::min(1.0f, bright * k[0]), std::min(1.0f, bright * k[1]), std::min(1.0f, bright * k[2]), 1};
@@ -56,7 +60,8 @@ Canvas PreviewGame(const DataImages& d, int w, int h) {
     Canvas c(w, h);
     c.Clear(Rgb(0, 0, 0));
     Img menu = Get(d, "520/menu.png"), gfx = Get(d, "520/gfx.png"), icons = Get(d, "common/icons.png");
-    for (int off = 0; off < 3072; off += 1024) Put(c, menu, 0, float(off % 3072 - 1024) + 300, h / 2);
+    for (int off = 0; off < 3072; off += 1024)
+        Put(c, menu, 0, float(off % 3072 - 1024) + 300, h / 2);
 
     // A small hand-made level: ceiling, bars, blocks, the active and a visited perch.
     const int W = 50, H = 25;
@@ -64,15 +69,21 @@ Canvas PreviewGame(const DataImages& d, int w, int h) {
     auto tile = [&](int x, int y, int type, float alpha = 1) {
         Put(c, gfx, type + 11, ox + 16 * x, oy + 16 * y, Sized(1, alpha));
     };
-    for (int x = 0; x <= W; ++x) tile(x, 0, 3);
+    for (int x = 0; x <= W; ++x)
+        tile(x, 0, 3);
     for (int y = 22; y <= H; ++y) {
-        for (int x = 0; x < 3; ++x) tile(x, y, 1);
-        for (int x = 47; x <= W; ++x) tile(x, y, 2);
+        for (int x = 0; x < 3; ++x)
+            tile(x, y, 1);
+        for (int x = 47; x <= W; ++x)
+            tile(x, y, 2);
     }
-    for (int x = 12; x <= 17; ++x) tile(x, 9, 3);
-    for (int y = 12; y <= 17; ++y) tile(30, y, 3);
+    for (int x = 12; x <= 17; ++x)
+        tile(x, 9, 3);
+    for (int y = 12; y <= 17; ++y)
+        tile(30, y, 3);
     const int singles[][2] = {{8, 5}, {22, 16}, {26, 4}, {38, 8}, {41, 19}, {44, 3}, {19, 21}};
-    for (const auto& s : singles) tile(s[0], s[1], 3);
+    for (const auto& s : singles)
+        tile(s[0], s[1], 3);
     tile(9, 18, 5);
     tile(10, 18, 5);
     tile(24, 12, 4);
@@ -101,7 +112,8 @@ Canvas PreviewGame(const DataImages& d, int w, int h) {
     // The bird standing on the start block with its rising ring, and one in flight.
     float bx = ox + 16 * 1, by = oy + 16 * 21;
     Put(c, gfx, 0, bx, by);
-    for (float z : {0.3f, 0.9f}) Put(c, gfx, 5, bx, by + 2 - 16 * z, Sized(2 * z + 1, std::min(1.0f, 1.75f - z)));
+    for (float z : {0.3f, 0.9f})
+        Put(c, gfx, 5, bx, by + 2 - 16 * z, Sized(2 * z + 1, std::min(1.0f, 1.75f - z)));
     DrawState mirrored;
     mirrored.sx = -1;
     Put(c, gfx, 2, ox + 16 * 20.4f, oy + 16 * 13.3f, mirrored);
@@ -115,7 +127,8 @@ Canvas PreviewGame(const DataImages& d, int w, int h) {
     // Bonus, lives and the score line.
     Text(c, d, w - 32, 36, "Bonus", 1, 1, Sized(0.25f));
     Text(c, d, w - 32, 24, "31", 1, 1, Sized(0.5f));
-    for (int i = 0; i < 3; ++i) Put(c, icons, 8, w / 2 + 224 + 24 * i, 24, Sized(0.25f, 0.75f));
+    for (int i = 0; i < 3; ++i)
+        Put(c, icons, 8, w / 2 + 224 + 24 * i, 24, Sized(0.25f, 0.75f));
     Text(c, d, w / 2, 16, "1285", 1, 1, Sized(0.75f, 0.75f, Rgb(100, 255, 100)));
     Text(c, d, w / 2 + 128, 24, "1340", 1, 1, Sized(0.35f, 0.75f, Rgb(255, 255, 100)));
     Text(c, d, w / 2 + 128, 8, "2nd", 1, 1, Sized(0.35f, 0.75f, Rgb(255, 180, 100)));
@@ -158,7 +171,8 @@ Canvas PreviewMenu(const DataImages& d, int w, int h) {
     Put(c, board, 0, bx, by);
     Text(c, d, bx - 64, e, "Top 5", 1, 1, Sized(0.5f));
     const char* rows[5] = {"    2210", "    1340", "     905", "     410", "      85"};
-    for (int i = 0; i < 5; ++i) Text(c, d, bx - 56, e + 40 + 28 * i, rows[i], 1, 1, Sized(0.5f));
+    for (int i = 0; i < 5; ++i)
+        Text(c, d, bx - 56, e + 40 + 28 * i, rows[i], 1, 1, Sized(0.5f));
     const Color starCol[5] = {Rgb(255, 25.5f, 25.5f), Rgb(255, 127.5f, 25.5f), Rgb(255, 255, 25.5f),
                               Rgb(25.5f, 255, 25.5f), Rgb(25.5f, 255, 255)};
     const float runs[5] = {0.4f, 0.9f, 0.2f, 0.6f, 1.0f};
@@ -174,17 +188,21 @@ Canvas PreviewOptions(const DataImages& d, int w, int h) {
     Canvas c(w, h);
     // The rotating background colour at one moment, and the tile at alpha 0.2.
     float hue = 200 * 3.14159265f / 180;
-    auto chan = [&](float off) { return std::clamp(255 * (std::cos(hue + off) * 0.5f + 0.5f - 0.6f), 0.0f, 255.0f); };
+    auto chan = [&](float off) {
+        return std::clamp(255 * (std::cos(hue + off) * 0.5f + 0.5f - 0.6f), 0.0f, 255.0f);
+    };
     c.Clear(Rgb(chan(0), chan(2.0944f), chan(4.1888f)));
     Img opt = Get(d, "common/options.png");
     float o = 23;
     for (int i = -1; i <= 14; ++i)
-        for (int j = 0; j <= 14; ++j) Put(c, opt, 48, 64 * i + o, 64 * j - o, Sized(1, 0.2f));
+        for (int j = 0; j <= 14; ++j)
+            Put(c, opt, 48, 64 * i + o, 64 * j - o, Sized(1, 0.2f));
     struct Row {
         const char* label;
         int icon, value, range;
     };
-    const Row rows[4] = {{"Back", 0, 0, 0}, {"Fullscreen [F11]", 3, 0, 0}, {"SFX", 1, 8, 10}, {"Music", 2, 6, 10}};
+    const Row rows[4] = {
+        {"Back", 0, 0, 0}, {"Fullscreen [F11]", 3, 0, 0}, {"SFX", 1, 8, 10}, {"Music", 2, 6, 10}};
     const int selected = 2;
     for (int i = 0; i < 4; ++i) {
         float y = 70 + 116 * i;
@@ -211,8 +229,7 @@ Canvas PreviewText(const DataImages& d, int w, int h) {
     const float scales[5] = {0.25f, 0.35f, 0.5f, 0.75f, 1.25f};
     const char* lines[5] = {"Bonus  Top 5  Plays : 12  1st 2nd 3rd 4th 5th  Online",
                             "Next place  0123456789  Skylark  Well Done!",
-                            "Start Game  Name - Player  Options  Credits  Quit",
-                            "Easy  Normal  Hard  > Back",
+                            "Start Game  Name - Player  Options  Credits  Quit", "Easy  Normal  Hard  > Back",
                             "Enter Your Name"};
     float y = 14;
     for (int i = 0; i < 5; ++i) {
@@ -223,13 +240,15 @@ Canvas PreviewText(const DataImages& d, int w, int h) {
         y += 44 * s * 0.5f + 8;
     }
     y += 20;
-    const std::string all = " !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~ abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const std::string all =
+        " !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~ abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     Text(c, d, 12, y, all, 0, 1, Sized(0.5f));
     Text(c, d, w / 2 + 12, y, all, 0, 1, Sized(0.5f));
     y += 40;
     const std::string i = "\xac";
-    const std::string icons = "Flap " + i + "J  Back " + i + "K  " + i + "L " + i + "I " + i + "U " + i + "O  Pause " +
-                              i + "Q  Start " + i + "E  " + i + "F " + i + "W " + i + "S " + i + "A " + i + "D";
+    const std::string icons = "Flap " + i + "J  Back " + i + "K  " + i + "L " + i + "I " + i + "U " + i +
+                              "O  Pause " + i + "Q  Start " + i + "E  " + i + "F " + i + "W " + i + "S " + i +
+                              "A " + i + "D";
     Text(c, d, 12, y, icons, 0, 1, Sized(0.75f));
     return c;
 }

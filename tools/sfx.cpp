@@ -18,7 +18,9 @@ using namespace synth;
 
 namespace {
 
-std::vector<float> Silence(double seconds) { return std::vector<float>(size_t(seconds * kRate), 0.0f); }
+std::vector<float> Silence(double seconds) {
+    return std::vector<float>(size_t(seconds * kRate), 0.0f);
+}
 
 // A bell-like note: sine with a quieter octave and twelfth, decaying.
 void Bell(std::vector<float>& out, double start, double hz, double decay, float gain) {
@@ -26,7 +28,8 @@ void Bell(std::vector<float>& out, double start, double hz, double decay, float 
     for (size_t i = s0; i < out.size(); ++i) {
         double t = double(i - s0) / kRate;
         float e = Envelope(t, 0.004, decay);
-        float v = Sine(hz * t) + 0.35f * Sine(2 * hz * t) * std::exp(-float(t) * 6) + 0.12f * Sine(3 * hz * t);
+        float v =
+            Sine(hz * t) + 0.35f * Sine(2 * hz * t) * std::exp(-float(t) * 6) + 0.12f * Sine(3 * hz * t);
         out[i] += gain * e * v;
     }
 }
@@ -72,7 +75,8 @@ std::vector<float> Perch() {
 std::vector<float> LevelComplete() {
     std::vector<float> s = Silence(1.15);
     const char* run[4] = {"C5", "E5", "G5", "C6"};
-    for (int i = 0; i < 4; ++i) Pulse(s, 0.075 * i, 0.09, NoteHz(run[i]), 0.5f);
+    for (int i = 0; i < 4; ++i)
+        Pulse(s, 0.075 * i, 0.09, NoteHz(run[i]), 0.5f);
     Pulse(s, 0.32, 0.7, NoteHz("E6"), 0.35f, 0.5);
     Pulse(s, 0.32, 0.7, NoteHz("C6"), 0.35f, 0.5);
     Bell(s, 0.32, NoteHz("G6"), 0.25, 0.35f);
@@ -128,7 +132,8 @@ std::vector<float> Jingle() {
     }
     Pulse(s, 0.39, 1.1, NoteHz(tune[3]), 0.45f);
     Bell(s, 0.39, NoteHz("C7"), 0.35, 0.2f);
-    for (const char* n : {"C4", "E4", "G4"}) Pulse(s, 0.39, 1.2, NoteHz(n), 0.22f, 0.5);
+    for (const char* n : {"C4", "E4", "G4"})
+        Pulse(s, 0.39, 1.2, NoteHz(n), 0.22f, 0.5);
     Normalize(s, 0.7f);
     return s;
 }

@@ -25,22 +25,29 @@ double PolyBlep(double t, double dt) {
     return 0.0;
 }
 
-double Frac(double x) { return x - std::floor(x); }
+double Frac(double x) {
+    return x - std::floor(x);
+}
 
 } // namespace
 
 double NoteHz(const std::string& name) {
-    static const std::map<char, int> base = {{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5}, {'G', 7}, {'A', 9}, {'B', 11}};
+    static const std::map<char, int> base = {{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5},
+                                             {'G', 7}, {'A', 9}, {'B', 11}};
     int semis = base.at(name[0]);
     size_t i = 1;
-    if (i < name.size() && name[i] == '#') ++semis, ++i;
-    else if (i < name.size() && name[i] == 'b') --semis, ++i;
+    if (i < name.size() && name[i] == '#')
+        ++semis, ++i;
+    else if (i < name.size() && name[i] == 'b')
+        --semis, ++i;
     int octave = std::stoi(name.substr(i));
     int midi = 12 * (octave + 1) + semis;
     return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
 }
 
-float Sine(double phase) { return float(std::sin(2 * kPi * Frac(phase))); }
+float Sine(double phase) {
+    return float(std::sin(2 * kPi * Frac(phase)));
+}
 
 float Triangle(double phase) {
     double p = Frac(phase);
@@ -72,9 +79,13 @@ float Envelope(double t, double attack, double decay, double hold, double releas
     return float(a);
 }
 
-void LowPass::Set(double hz) { a_ = float(1.0 - std::exp(-2 * kPi * std::min(hz, kRate * 0.45) / kRate)); }
+void LowPass::Set(double hz) {
+    a_ = float(1.0 - std::exp(-2 * kPi * std::min(hz, kRate * 0.45) / kRate));
+}
 
-float LowPass::Run(float x) { return y_ += a_ * (x - y_); }
+float LowPass::Run(float x) {
+    return y_ += a_ * (x - y_);
+}
 
 void HighPass::Set(double hz) {
     double rc = 1.0 / (2 * kPi * hz), dt = 1.0 / kRate;
@@ -98,9 +109,11 @@ float BandPass::Run(float x, double hz, double q) {
 
 void Normalize(std::vector<float>& s, float peak, double fadeMs) {
     float top = 0;
-    for (float v : s) top = std::max(top, std::fabs(v));
+    for (float v : s)
+        top = std::max(top, std::fabs(v));
     if (top > 0)
-        for (float& v : s) v *= peak / top;
+        for (float& v : s)
+            v *= peak / top;
     size_t fade = std::min(s.size() / 2, size_t(kRate * fadeMs / 1000));
     for (size_t i = 0; i < fade; ++i) {
         float k = float(i) / fade;
@@ -112,7 +125,8 @@ void Normalize(std::vector<float>& s, float peak, double fadeMs) {
 std::vector<uint8_t> WavBytes(const std::vector<float>& data, int channels, int rate) {
     std::vector<uint8_t> out;
     auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            out.push_back(uint8_t(v >> (8 * i)));
     };
     auto u16 = [&](uint16_t v) {
         out.push_back(uint8_t(v));
@@ -133,7 +147,8 @@ std::vector<uint8_t> WavBytes(const std::vector<float>& data, int channels, int 
     u16(16);
     tag("data");
     u32(bytes);
-    for (float v : data) u16(uint16_t(int16_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767))));
+    for (float v : data)
+        u16(uint16_t(int16_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767))));
     return out;
 }
 

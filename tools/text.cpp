@@ -16,10 +16,14 @@ const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
 
 const char* FileOf(Face f) {
     switch (f) {
-    case Face::Sans: return "DejaVuSans.ttf";
-    case Face::SansBold: return "DejaVuSans-Bold.ttf";
-    case Face::SansCondensedBold: return "DejaVuSansCondensed-Bold.ttf";
-    case Face::MonoBold: return "DejaVuSansMono-Bold.ttf";
+    case Face::Sans:
+        return "DejaVuSans.ttf";
+    case Face::SansBold:
+        return "DejaVuSans-Bold.ttf";
+    case Face::SansCondensedBold:
+        return "DejaVuSansCondensed-Bold.ttf";
+    case Face::MonoBold:
+        return "DejaVuSansMono-Bold.ttf";
     }
     return "DejaVuSans.ttf";
 }
@@ -46,7 +50,8 @@ Font::Font(const std::string& file) {
     std::fclose(f);
     info_.resize(sizeof(stbtt_fontinfo));
     auto* info = reinterpret_cast<stbtt_fontinfo*>(info_.data());
-    if (got != ttf_.size() || !stbtt_InitFont(info, ttf_.data(), stbtt_GetFontOffsetForIndex(ttf_.data(), 0))) {
+    if (got != ttf_.size() ||
+        !stbtt_InitFont(info, ttf_.data(), stbtt_GetFontOffsetForIndex(ttf_.data(), 0))) {
         std::fprintf(stderr, "cannot read font %s\n", file.c_str());
         std::exit(1);
     }
@@ -65,9 +70,15 @@ Path Font::Glyph(int codepoint, float px) const {
     Path p;
     for (int i = 0; i < n; ++i) {
         switch (v[i].type) {
-        case STBTT_vmove: p.MoveTo(pt(v[i].x, v[i].y)); break;
-        case STBTT_vline: p.LineTo(pt(v[i].x, v[i].y)); break;
-        case STBTT_vcurve: p.QuadTo(pt(v[i].cx, v[i].cy), pt(v[i].x, v[i].y)); break;
+        case STBTT_vmove:
+            p.MoveTo(pt(v[i].x, v[i].y));
+            break;
+        case STBTT_vline:
+            p.LineTo(pt(v[i].x, v[i].y));
+            break;
+        case STBTT_vcurve:
+            p.QuadTo(pt(v[i].cx, v[i].cy), pt(v[i].x, v[i].y));
+            break;
         case STBTT_vcubic:
             p.CubicTo(pt(v[i].cx, v[i].cy), pt(v[i].cx1, v[i].cy1), pt(v[i].x, v[i].y));
             break;
@@ -85,7 +96,8 @@ float Font::Advance(int codepoint, float px) const {
 }
 
 float Font::Kerning(int a, int b, float px) const {
-    return stbtt_GetCodepointKernAdvance(reinterpret_cast<const stbtt_fontinfo*>(info_.data()), a, b) * Scale(px);
+    return stbtt_GetCodepointKernAdvance(reinterpret_cast<const stbtt_fontinfo*>(info_.data()), a, b) *
+           Scale(px);
 }
 
 float Font::Ascent(float px) const {
@@ -108,7 +120,8 @@ float Font::CapHeight(float px) const {
 
 void Font::InkX(int codepoint, float px, float* x0, float* x1) const {
     int bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
-    stbtt_GetCodepointBox(reinterpret_cast<const stbtt_fontinfo*>(info_.data()), codepoint, &bx0, &by0, &bx1, &by1);
+    stbtt_GetCodepointBox(reinterpret_cast<const stbtt_fontinfo*>(info_.data()), codepoint, &bx0, &by0, &bx1,
+                          &by1);
     *x0 = bx0 * Scale(px);
     *x1 = bx1 * Scale(px);
 }

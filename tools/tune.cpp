@@ -25,10 +25,10 @@ constexpr int kBars = 32;
 
 // Chords of each bar; "F G" splits the bar in halves.
 const char* const kChords[kBars] = {
-    "C", "G",  "Am", "F",  "C",  "G", "F G",  "C",     // A
-    "F", "G",  "Em", "Am", "Dm", "G", "C Am", "Dm G",  // B
-    "C", "G",  "Am", "F",  "C",  "G", "F G",  "C",     // A'
-    "Am", "F", "C",  "G",  "Am", "F", "Dm",   "G",     // bridge, turning back to C
+    "C",  "G", "Am", "F",  "C",  "G", "F G",  "C",    // A
+    "F",  "G", "Em", "Am", "Dm", "G", "C Am", "Dm G", // B
+    "C",  "G", "Am", "F",  "C",  "G", "F G",  "C",    // A'
+    "Am", "F", "C",  "G",  "Am", "F", "Dm",   "G",    // bridge, turning back to C
 };
 
 // The lead, one string per bar: note:eighths ("r" rests).
@@ -45,21 +45,24 @@ const char* const kMelody[kBars] = {
 
 // Triad tones (semitones above the root) and roots.
 std::vector<int> Triad(const std::string& chord, int* root) {
-    static const std::map<std::string, int> roots = {{"C", 0}, {"Dm", 2}, {"Em", 4}, {"F", 5},
-                                                     {"G", 7}, {"Am", 9}};
+    static const std::map<std::string, int> roots = {{"C", 0}, {"Dm", 2}, {"Em", 4},
+                                                     {"F", 5}, {"G", 7},  {"Am", 9}};
     *root = roots.at(chord);
     bool minor = chord.size() > 1 && chord[1] == 'm';
     return {0, minor ? 3 : 4, 7};
 }
 
-double Midi(int m) { return 440.0 * std::pow(2.0, (m - 69) / 12.0); }
+double Midi(int m) {
+    return 440.0 * std::pow(2.0, (m - 69) / 12.0);
+}
 
 class Loop {
 public:
     explicit Loop(double seconds) : n_(size_t(seconds * kRate)), l_(n_), r_(n_) {}
     // Adds a mono sound starting at `start` seconds, panned -1 (left) .. 1 (right).
     void Add(const std::vector<float>& s, double start, float gain, float pan) {
-        float gl = gain * float(std::cos((pan + 1) * 3.14159265 / 4)), gr = gain * float(std::sin((pan + 1) * 3.14159265 / 4));
+        float gl = gain * float(std::cos((pan + 1) * 3.14159265 / 4)),
+              gr = gain * float(std::sin((pan + 1) * 3.14159265 / 4));
         size_t at = size_t(std::lround(start * kRate)) % n_;
         for (size_t i = 0; i < s.size(); ++i) {
             size_t k = (at + i) % n_;
@@ -87,7 +90,8 @@ std::vector<float> Lead(double hz, double len) {
     double phase = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         double t = double(i) / kRate;
-        double vib = 1 + 0.005 * std::sin(2 * 3.14159265 * 5.2 * t) * std::min(1.0, std::max(0.0, (t - 0.12) * 5));
+        double vib =
+            1 + 0.005 * std::sin(2 * 3.14159265 * 5.2 * t) * std::min(1.0, std::max(0.0, (t - 0.12) * 5));
         double f = hz * vib;
         phase += f / kRate;
         float v = 0.7f * Square(phase, f / kRate, 0.35) + 0.4f * Triangle(phase * 0.5);
@@ -147,7 +151,8 @@ std::vector<float> Snare(uint32_t seed) {
     HighPass hp(1200);
     for (size_t i = 0; i < s.size(); ++i) {
         double t = double(i) / kRate;
-        s[i] = 0.8f * hp.Run(noise.Next()) * Envelope(t, 0.001, 0.07) + 0.5f * Sine(190 * t) * Envelope(t, 0.001, 0.04);
+        s[i] = 0.8f * hp.Run(noise.Next()) * Envelope(t, 0.001, 0.07) +
+               0.5f * Sine(190 * t) * Envelope(t, 0.001, 0.04);
     }
     return s;
 }
@@ -156,7 +161,8 @@ std::vector<float> Hat(uint32_t seed, double decay) {
     std::vector<float> s(size_t((decay * 6 + 0.01) * kRate));
     Noise noise(seed);
     HighPass hp(7000);
-    for (size_t i = 0; i < s.size(); ++i) s[i] = hp.Run(noise.Next()) * Envelope(double(i) / kRate, 0.001, decay);
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = hp.Run(noise.Next()) * Envelope(double(i) / kRate, 0.001, decay);
     return s;
 }
 
@@ -200,7 +206,8 @@ std::vector<float> MakeTune() {
         bool lastBar = bar % 8 == 7;
         std::istringstream in(kChords[bar]);
         std::vector<std::string> chords;
-        for (std::string c; in >> c;) chords.push_back(c);
+        for (std::string c; in >> c;)
+            chords.push_back(c);
         for (int beat = 0; beat < 4; ++beat) {
             const std::string& chord = chords[chords.size() == 1 ? 0 : beat / 2];
             int root = 0;
@@ -211,7 +218,8 @@ std::vector<float> MakeTune() {
             loop.Add(Bass(Midi(first), kBeat * 0.45), t0 + beat * kBeat, 0.34f, 0);
             loop.Add(Bass(Midi(low + 12), kBeat * 0.4), t0 + beat * kBeat + kBeat / 2, 0.26f, 0);
             // Chord stabs on the off-beats.
-            for (int n : triad) loop.Add(Stab(Midi(60 + (root + n) % 12)), t0 + beat * kBeat + kBeat / 2, 0.075f, -0.35f);
+            for (int n : triad)
+                loop.Add(Stab(Midi(60 + (root + n) % 12)), t0 + beat * kBeat + kBeat / 2, 0.075f, -0.35f);
             // Arpeggio sparkle in the second and fourth parts.
             if (part == 1 || part == 3)
                 for (int k = 0; k < 4; ++k) {
@@ -225,18 +233,22 @@ std::vector<float> MakeTune() {
             if ((!bridge && beat % 2 == 1) || (bridge && beat == 2))
                 loop.Add(Snare(++seed), t0 + beat * kBeat, 0.3f, -0.1f);
             if (lastBar && beat == 3)
-                for (int k = 0; k < 4; ++k) loop.Add(Snare(++seed), t0 + (3 + k * 0.25) * kBeat, 0.12f + 0.05f * k, 0.1f);
+                for (int k = 0; k < 4; ++k)
+                    loop.Add(Snare(++seed), t0 + (3 + k * 0.25) * kBeat, 0.12f + 0.05f * k, 0.1f);
             for (int k = 0; k < 2; ++k) {
                 if (bridge && k == 1) continue;
                 bool open = beat == 3 && k == 1;
-                loop.Add(Hat(++seed, open ? 0.06 : 0.012), t0 + (beat + 0.5 * k) * kBeat, open ? 0.05f : 0.07f, 0.3f);
+                loop.Add(Hat(++seed, open ? 0.06 : 0.012), t0 + (beat + 0.5 * k) * kBeat,
+                         open ? 0.05f : 0.07f, 0.3f);
             }
         }
     }
     std::vector<float> out = loop.Interleaved();
     float top = 0;
-    for (float v : out) top = std::max(top, std::fabs(v));
-    for (float& v : out) v *= 0.8f / top;
+    for (float v : out)
+        top = std::max(top, std::fabs(v));
+    for (float& v : out)
+        v *= 0.8f / top;
     return out;
 }
 

@@ -52,11 +52,8 @@ int c_MyGame::p_OnCreate() {
 
     bb_app_SetUpdateRate(60);
 
-    // Background colour target: black, opaque.
-    bb_zamp_ZAMP_DrawStyle[14] = 0;
-    bb_zamp_ZAMP_DrawStyle[15] = 0;
-    bb_zamp_ZAMP_DrawStyle[16] = 0;
-    bb_zamp_ZAMP_DrawStyle[17] = 1;
+    // The screen clears to black, fully.
+    bb_zamp_SetCLSCol(0, 0, 0, 1.0f);
     bb_zamp_ResetDraw();
 
     bb_zamp_ZAMP_Loader = 1;

@@ -26,9 +26,15 @@ std::atomic<int> gc_ext_new_bytes{0};
 
 namespace {
 
-// The block gc_object_alloc handed out last, until its object is constructed.
-char* pendingBlock;
-int pendingSize;
+// Blocks handed out by gc_object_alloc whose objects are not constructed yet.
+// Usually one; more while a new-initializer itself allocates (new A(new B)).
+struct PendingBlock {
+    char* start;
+    int size;
+};
+constexpr int kMaxPending = 16;
+PendingBlock pending[kMaxPending];
+int pendingCount;
 
 // Marking functions of the modules' reference globals.
 std::vector<void (*)()>& rootFunctions() {
@@ -56,17 +62,21 @@ void spliceToEnd(gc_object& from, gc_object& to) {
 
 gc_object::gc_object() {
     char* self = reinterpret_cast<char*>(this);
-    if (pendingBlock && self >= pendingBlock && self < pendingBlock + pendingSize) {
-        // The gc_object part may sit inside the block (virtual bases first),
+    for (int i = pendingCount - 1; i >= 0; --i) {
+        if (self < pending[i].start || self >= pending[i].start + pending[i].size) continue;
+        // The gc_object part may sit inside the block (after other bases),
         // so the header is written here rather than at the block's start.
-        flags = gc_markbit | pendingSize;
+        int size = pending[i].size;
+        for (int k = i + 1; k < pendingCount; ++k)
+            pending[k - 1] = pending[k];
+        --pendingCount;
+        flags = gc_markbit | size;
         gc_insert_before_op(this, &gc_unmarked_list);
-        gc_alloced_bytes += pendingSize;
-        pendingBlock = nullptr;
-    } else {
-        next = prev = this;
-        flags = 3;
+        gc_alloced_bytes += size;
+        return;
     }
+    next = prev = this;
+    flags = 3;
 }
 
 gc_object::gc_object(gc_static_tag) : next(this), prev(this), flags(3) {}
@@ -103,8 +113,13 @@ void* gc_object_alloc(int size) {
     } else {
         block = std::malloc(static_cast<size_t>(size));
     }
-    pendingBlock = static_cast<char*>(block);
-    pendingSize = size;
+    if (pendingCount == kMaxPending) {
+        // Only a block whose construction never happened can be this old.
+        for (int k = 1; k < kMaxPending; ++k)
+            pending[k - 1] = pending[k];
+        --pendingCount;
+    }
+    pending[pendingCount++] = {static_cast<char*>(block), size};
     return block;
 }
 

@@ -297,6 +297,23 @@ TEST_F(Collector, ObjectWhoseHeaderIsNotAtTheBlockStartIsCollectedWhole) {
     EXPECT_EQ(Offset::destroyed, 1);
 }
 
+// In C++17 the outer block is allocated before its new-initializer runs.
+class Wrapper : public Object {
+public:
+    explicit Wrapper(Counted* inner) : m_inner(inner) {}
+    Counted* m_inner;
+    void mark() override { gc_mark_q(m_inner); }
+};
+
+TEST_F(Collector, AllocationInsideANewInitializerLinksBothObjects) {
+    Wrapper* outer = new Wrapper(new Counted);
+    EXPECT_TRUE(OnList(gc_unmarked_list, outer));
+    EXPECT_TRUE(OnList(gc_unmarked_list, outer->m_inner));
+    EXPECT_EQ(outer->flags & 3, gc_markbit);
+    EXPECT_EQ(SizeOf(outer), static_cast<int>((sizeof(Wrapper) + 7) & ~7u));
+    EXPECT_EQ(SizeOf(outer->m_inner), static_cast<int>((sizeof(Counted) + 7) & ~7u));
+}
+
 TEST(CollectorStatics, ObjectsOutsideTheCollectorAreNeverLinkedOrMarked) {
     Object local; // not from gc_object_alloc
     EXPECT_EQ(local.flags, 3);

@@ -1,0 +1,9 @@
+// Tumbledrift: hands the game's two entry points to the runtime and runs the host.
+#include "game/my_game.h"
+#include "host/host.h"
+
+int main(int argc, char** argv) {
+    bb_std_set_program(bbInit, bbMain);
+    BBTambroGame::Main(argc, const_cast<const char**>(argv));
+    return 0;
+}

@@ -1,5 +1,6 @@
 #include "tests/graphics/graphics_window.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include <GLFW/glfw3.h>

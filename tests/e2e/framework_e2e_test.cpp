@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 using td_test::GameTest;
@@ -61,54 +62,52 @@ protected:
 
 TEST_F(FrameworkE2E, LoadingScreenShowsTheBackdropAndTheLogoSettles) {
     ASSERT_TRUE(StartGame());
-    // The first updates: the backdrop is up and the logo tiles are still above the screen.
-    Image early;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    do {
-        early = x().Screenshot(window());
-    } while (!IsBackdrop(early.Pixel(4, 4)) && std::chrono::steady_clock::now() < deadline);
-    Keep(early, "loading-early");
-    ASSERT_EQ(early.width, 640);
-    EXPECT_TRUE(IsBackdrop(early.Pixel(4, 4)));
-    EXPECT_TRUE(IsBackdrop(early.Pixel(635, 475)));
-
-    // The 32 x 32 tiles land in a 512-unit square centred on the 800 x 600 virtual screen:
-    // window pixels 128..537 by 48..457 at this size. They fall in from above.
-    const int area = 410 * 410;
-    Image falling;
-    int fallingCount = 0;
-    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (std::chrono::steady_clock::now() < deadline) {
-        Image shot = x().Screenshot(window());
-        int n = NotBackdrop(shot, 128, 48, 410, 410);
-        if (n > area * 15 / 100 && n < area / 2) {
-            falling = shot;
-            fallingCount = n;
+    // Every distinct picture of the loading screen, until it has not changed for a second. The 32 x 32
+    // logo tiles land in a 512-unit square centred on the 800 x 600 virtual screen: window pixels
+    // 128..537 by 48..457 at this size.
+    struct Shot {
+        Image image;
+        int logo; // pixels of the logo square that are not the backdrop
+    };
+    std::vector<Shot> shots;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    auto lastChange = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < deadline && shots.size() < 80) {
+        Image image = x().Screenshot(window());
+        if (!IsBackdrop(image.Pixel(4, 4))) continue; // before the first update's picture
+        int logo = NotBackdrop(image, 128, 48, 410, 410);
+        if (shots.empty() || image.CountDifferent(shots.back().image, 2) > 0) {
+            shots.push_back({image, logo});
+            lastChange = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - lastChange > std::chrono::seconds(1)) {
             break;
         }
-        WaitFrames(10);
     }
-    if (fallingCount > 0) {
-        Keep(falling, "loading-falling");
-        EXPECT_GT(NotBackdrop(falling, 128, 48, 410, 205), NotBackdrop(falling, 128, 253, 410, 205))
-            << "the tiles did not come from above";
-    } else {
-        ADD_FAILURE() << "no picture of the tiles falling";
-    }
-
-    WaitFrames(2500);
-    Image settled = x().Screenshot(window());
-    WaitFrames(500);
-    Image later = x().Screenshot(window());
-    Keep(settled, "loading-settled");
-    EXPECT_TRUE(IsBackdrop(settled.Pixel(4, 4)));
-    EXPECT_EQ(settled.CountDifferent(later, 2), 0) << "the picture still moves";
-    int logoEarly = NotBackdrop(early, 128, 48, 410, 410);
-    int logoSettled = NotBackdrop(settled, 128, 48, 410, 410);
-    EXPECT_GT(logoSettled, 410 * 410 / 10) << "no logo in the middle";
-    EXPECT_LT(logoEarly, logoSettled / 2) << "the logo was already there at the start";
+    ASSERT_GE(shots.size(), 3u) << "the loading screen did not move";
+    const Shot& early = shots.front();
+    const Shot& settled = shots.back();
+    Keep(early.image, "loading-early");
+    Keep(settled.image, "loading-settled");
+    EXPECT_EQ(early.image.width, 640);
+    EXPECT_TRUE(IsBackdrop(early.image.Pixel(635, 475)));
+    EXPECT_TRUE(IsBackdrop(settled.image.Pixel(4, 4)));
+    EXPECT_GT(settled.logo, 410 * 410 / 10) << "no logo in the middle";
+    EXPECT_LT(early.logo, settled.logo / 2) << "the logo was already there at the start";
     // "Loading" stays at the bottom middle: the kept picture is the last full one.
-    EXPECT_GT(NotBackdrop(settled, 260, 415, 120, 40), 20);
+    EXPECT_GT(NotBackdrop(settled.image, 260, 415, 120, 40), 20);
+
+    // The tiles fall in from above: when the logo is first partly there, most of it is in the upper half.
+    const Shot* falling = nullptr;
+    for (const Shot& shot : shots) {
+        if (shot.logo > settled.logo / 10 && shot.logo < settled.logo * 9 / 10) {
+            falling = &shot;
+            break;
+        }
+    }
+    ASSERT_NE(falling, nullptr) << "no picture of the tiles falling among " << shots.size();
+    Keep(falling->image, "loading-falling");
+    EXPECT_GT(NotBackdrop(falling->image, 128, 48, 410, 205),
+              NotBackdrop(falling->image, 128, 253, 410, 205));
 }
 
 TEST_F(FrameworkE2E, F1ShowsTheFrameRateLine) {

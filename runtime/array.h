@@ -71,7 +71,7 @@ public:
     Array Resize(int n) const {
         if (n <= 0) return Array();
         int keep = n < rep->length ? n : rep->length;
-        Array a(n > 0 ? create(n) : &nullRep);
+        Array a(create(n));
         t_create(keep, a.rep->data(), rep->data());
         t_create(n - keep, a.rep->data() + keep);
         gc_mark_object(a.rep);

@@ -1,6 +1,7 @@
 // Virtual paths, whole-file loaders, the state file and the date.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
@@ -299,6 +300,35 @@ TEST_F(HostFiles, GetDateFillsAsManyElementsAsTheArrayHolds) {
     EXPECT_EQ(longer[8], -5);
 
     game.GetDate(Array<int>()); // an empty array is left alone
+}
+
+} // namespace
+
+namespace {
+
+// [SECTION] Opening a URL
+
+// A stand-in for the desktop's opener, first on PATH: it records its
+// arguments one per line.
+TEST_F(HostFiles, OpenUrlHandsTheUrlToXdgOpenAsOneArgumentAndReapsIt) {
+    WriteFile("xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + folder +
+                              "/args.tmp\"\nmv \"" + folder + "/args.tmp\" \"" + folder + "/args.txt\"\n");
+    ASSERT_EQ(chmod("xdg-open", 0755), 0);
+    std::string path = folder + ":" + (getenv("PATH") ? getenv("PATH") : "");
+    setenv("PATH", path.c_str(), 1);
+
+    const std::string url = "http://127.0.0.1:8520/a b?x=1&y='2';echo $HOME|cat";
+    game.OpenUrl(url.c_str());
+
+    // Wait until the child has written its arguments and has been reaped:
+    // then this process has no child left.
+    bool reaped = false;
+    for (int i = 0; i < 500 && !reaped; ++i) {
+        usleep(10000);
+        reaped = waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
+    }
+    EXPECT_TRUE(reaped) << "xdg-open was not reaped";
+    EXPECT_EQ(ReadFile(folder + "/args.txt"), url + "\n");
 }
 
 } // namespace

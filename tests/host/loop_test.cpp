@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "host/glfw_game.h"
@@ -201,6 +204,36 @@ TEST(HostDispatch, GuardsBeforeStartAndDuringSuspension) {
     EXPECT_EQ(delegate->resumes, 1);
     game.UpdateGame();
     EXPECT_EQ(delegate->updates, 1);
+}
+
+// An exception escaping the game ends the process with -1 and a fixed message.
+TEST(HostDispatch, AnEscapingExceptionEndsTheProgram) {
+    class Throwing : public BBGameDelegate {
+    public:
+        void UpdateGame() override { throw(new ThrowableObject)->m_new(); }
+    };
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        FakeClockGame game;
+        game.SetDelegate(new Throwing);
+        game.StartGame();
+        game.UpdateGame();
+        _exit(77);
+    }
+    close(fds[1]);
+    std::string out;
+    char buf[256];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof(buf))) > 0;)
+        out.append(buf, n);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 255);
+    EXPECT_EQ(out, "Tambro Runtime Error : Uncaught Tambro Exception\n");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the runtime errors (in a child process, which they end), loading and fonts.
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -334,6 +335,37 @@ TEST_F(SurfaceDataDeathTest, PixelBlocksOutsideTheirArraysAreRuntimeErrors) {
             device->ReadPixels(Array<int>(10), 0, 0, 2, 2, 4, 5);
         },
         ::testing::ExitedWithCode(255), "Tambro Runtime Error : Array index out of range");
+}
+
+// Caller errors that would otherwise read or write outside memory end the
+// program with a runtime error instead.
+TEST_F(SurfaceDataDeathTest, DrawingApiCallerErrorsAreRuntimeErrors) {
+    struct Case {
+        const char* message;
+        std::function<void()> call;
+    } cases[] = {
+        {"Matrix stack underflow", [] { bb_graphics_PopMatrix(); }},
+        {"Drawing outside of a frame", [] { bb_graphics_DrawRect(0, 0, 1, 1); }},
+        {"Drawing outside of a frame", [] { bb_graphics_SetColor(1, 2, 3); }},
+        {"Array index out of range", [] { bb_graphics_SetMatrix2(Array<float>(5)); }},
+        {"Array index out of range", [] { bb_graphics_GetMatrix2(Array<float>(5)); }},
+        {"Image frame out of range",
+         [] { bb_graphics_DrawImage((new c_Image)->m_new()->p_Init(BlankSurface(8, 8), 2, 0), 0, 0, 2); }},
+        {"Image frame out of range",
+         [] {
+             bb_graphics_DrawImage2((new c_Image)->m_new()->p_Init(BlankSurface(8, 8), 2, 0), 0, 0, 0, 1, 1,
+                                    -1);
+         }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                AsRuntimeError();
+                c.call();
+            },
+            ::testing::ExitedWithCode(255), std::string("Tambro Runtime Error : ") + c.message)
+            << c.message;
+    }
 }
 
 } // namespace

@@ -226,7 +226,7 @@ void DrawSpark(Canvas& c, int k, float cx, float cy, float scale) {
     Canvas glow(2 * r, 2 * r);
     Path g;
     g.Circle(r, r, 5.5f * scale);
-    glow.Fill(g, WithAlpha(kOrange, 0.75f));
+    glow.Fill(g, WithAlpha(kOrange, 0.55f));
     glow.Blur(std::max(1, int(scale)));
     c.Draw(glow, int(std::lround(cx - r)), int(std::lround(cy - r)));
     Path star;
@@ -239,7 +239,7 @@ void DrawSpark(Canvas& c, int k, float cx, float cy, float scale) {
                          : Mix(kSun, kRed, std::min(1.0f, (d - 0.45f) / 0.55f));
     });
     Path core;
-    core.Circle(cx, cy, 2.4f * scale);
+    core.Circle(cx, cy, 1.9f * scale);
     c.Fill(core, kWhite);
 }
 

@@ -228,15 +228,15 @@ void SceneMiddle(Canvas& c) {
     crown.Circle(187, 480, 44).Circle(160, 505, 30).Circle(214, 505, 30);
     FillOutlined(c, crown, VGradient(440, kLime, 540, kLeaf), 5);
 
-    Island(c, 870, 530, 190);
-    DrawTile(c, 2, 846, 530 - 12 - 24, 3);
-    DrawTile(c, 2, 894, 530 - 12 - 24, 3);
+    Island(c, 930, 420, 190);
+    DrawTile(c, 2, 906, 420 - 12 - 24, 3);
+    DrawTile(c, 2, 954, 420 - 12 - 24, 3);
 
-    // A hazard bar with a spinner arm of sparks, up on the right.
-    for (int i = 0; i < 3; ++i)
-        DrawTile(c, 3, 800 + 48 * i, 370, 3);
+    // A pair of hazard blocks with a spinner arm of sparks, low in the middle.
+    DrawTile(c, 3, 560, 700, 3);
+    DrawTile(c, 3, 608, 700, 3);
     for (int k = 1; k <= 3; ++k)
-        DrawSpark(c, k % 6, 800 - 36 * k * 0.87f, 370 + 36 * k * 0.5f, 2.2f);
+        DrawSpark(c, k % 6, 608 + 36 * k * 0.7f, 700 - 36 * k * 0.7f, 2.2f);
 
     // A perch floating on the left, below the island.
     DrawTile(c, 4, 60, 760, 3);

@@ -6,6 +6,8 @@
 
 #include "app/app.h"
 
+// The online scores add the interface c_IOnHttpRequestComplete and the one
+// reference field, the HTTP request in flight, with its mark.
 class c_MyGame : public c_App {
 public:
     c_MyGame* m_new();

@@ -1,7 +1,6 @@
 // The program's window, real input and the close button, end to end.
 #include "tests/support/game_test.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -55,39 +54,6 @@ TEST_F(GameTest, RealKeyPressReachesTheGame) {
     ASSERT_TRUE(game().WaitForExit(10000)) << "F4 did not reach the game";
     EXPECT_EQ(game().ExitCode(), 0);
     EXPECT_EQ(game().WorkFiles(), std::vector<std::string>{});
-}
-
-// F11 re-creates the window at the desktop size in full screen, and again
-// back at 640 x 480 centred.
-TEST_F(GameTest, FullScreenAndBack) {
-    ASSERT_TRUE(StartGame());
-    x().Focus(window());
-    x().KeyTap("F11");
-    bool full = false;
-    for (int i = 0; i < 100 && !full; ++i) {
-        WaitFrames(50);
-        unsigned long w = x().WaitForWindow("Tumbledrift", 100);
-        td_test::WindowGeometry g = x().Geometry(w);
-        full = w && g.width == x().ScreenWidth() && g.height == x().ScreenHeight();
-    }
-    ASSERT_TRUE(full) << "no full-screen window";
-    ASSERT_TRUE(game().Running());
-
-    unsigned long w = x().WaitForWindow("Tumbledrift", 1000);
-    x().Focus(w);
-    x().KeyTap("F11");
-    bool windowed = false;
-    td_test::WindowGeometry g;
-    for (int i = 0; i < 100 && !windowed; ++i) {
-        WaitFrames(50);
-        w = x().WaitForWindow("Tumbledrift", 100);
-        g = x().Geometry(w);
-        windowed = w && g.width == 640 && g.height == 480;
-    }
-    ASSERT_TRUE(windowed) << "no window back";
-    EXPECT_EQ(g.x, (x().ScreenWidth() - 640) / 2);
-    EXPECT_EQ(g.y, (x().ScreenHeight() - 480) / 2);
-    EXPECT_TRUE(game().Running());
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // The program's window, real input and the close button, end to end.
 #include "tests/support/game_test.h"
 
-
 namespace {
 
 using td_test::GameTest;

@@ -257,3 +257,16 @@ TEST_F(DisplayList, RenderCountsFramesPerSecond) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ImagePath, CommonFolderAboveSlot69ElseTheGamesFolder) {
+    bb_zamp_ZAMP_GameNum = 520;
+    struct Case {
+        int slot;
+        const char* path;
+    } cases[] = {{70, "common/parts.png"}, {99, "common/parts.png"}, {69, "520/parts.png"}, {1, "520/parts.png"}};
+    for (const Case& c : cases) EXPECT_EQ(zamp_ImagePath(c.slot, String("parts")).ToUtf8(), c.path) << c.slot;
+}
+
+} // namespace

@@ -265,8 +265,10 @@ TEST(ImagePath, CommonFolderAboveSlot69ElseTheGamesFolder) {
     struct Case {
         int slot;
         const char* path;
-    } cases[] = {{70, "common/parts.png"}, {99, "common/parts.png"}, {69, "520/parts.png"}, {1, "520/parts.png"}};
-    for (const Case& c : cases) EXPECT_EQ(zamp_ImagePath(c.slot, String("parts")).ToUtf8(), c.path) << c.slot;
+    } cases[] = {
+        {70, "common/parts.png"}, {99, "common/parts.png"}, {69, "520/parts.png"}, {1, "520/parts.png"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(zamp_ImagePath(c.slot, String("parts")).ToUtf8(), c.path) << c.slot;
 }
 
 } // namespace

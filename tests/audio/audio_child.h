@@ -236,6 +236,7 @@ struct Recording {
     std::vector<int16_t> samples;
     int channels = 0;
     int hertz = 0;
+    bool complete = false; // the header was finished (the device was closed)
 
     int frames() const { return channels ? (int)samples.size() / channels : 0; }
     double seconds() const { return hertz ? (double)frames() / hertz : 0; }
@@ -292,7 +293,9 @@ struct Recording {
     }
 };
 
-// Reads what the wave writer produced (its fmt chunk is the extensible kind).
+// Reads a 16-bit WAV file, such as what the wave writer produced (its fmt chunk is the
+// extensible kind). A file whose header was never finished, because the program ended
+// without closing its device, is read up to its end.
 inline bool ReadRecording(const std::string& path, Recording& rec) {
     FILE* f = fopen(path.c_str(), "rb");
     if (!f) return false;
@@ -311,16 +314,18 @@ inline bool ReadRecording(const std::string& path, Recording& rec) {
         std::string tag(b.begin() + at, b.begin() + at + 4);
         uint32_t size = u32(at + 4);
         if (tag == "fmt " && at + 24 <= b.size()) {
-            rec.channels = b[at + 10] | b[at + 11] << 8;
+            rec.channels = std::max(1, b[at + 10] | b[at + 11] << 8);
             rec.hertz = (int)u32(at + 12);
             bits = b[at + 22] | b[at + 23] << 8;
         } else if (tag == "data") {
-            if (bits != 16 || at + 8 + size > b.size()) return false;
-            rec.samples.resize(size / 2);
+            if (bits != 16) return false;
+            rec.complete = at + 8 + size <= b.size();
+            if (!rec.complete) size = (uint32_t)(b.size() - at - 8);
+            rec.samples.resize(size / 2 / rec.channels * rec.channels);
             for (size_t i = 0; i < rec.samples.size(); ++i) {
                 rec.samples[i] = (int16_t)(b[at + 8 + 2 * i] | b[at + 9 + 2 * i] << 8);
             }
-            return rec.channels > 0;
+            return true;
         }
         at += 8 + size + (size & 1);
     }

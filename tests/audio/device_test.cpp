@@ -56,7 +56,8 @@ TEST(AudioDevice, PlayingOnABusyChannelRestartsItWithTheNewSample) {
         EXPECT_NE(source, 0u);
         EXPECT_EQ(r.device->ChannelState(3), 1);
         EXPECT_EQ(r.AlState(3), AL_PLAYING);
-        Sleep(0.1);
+        EXPECT_TRUE(WaitFor([&] { return SourceFloat(source, AL_SEC_OFFSET) > 0.1f; }));
+        float played = SourceFloat(source, AL_SEC_OFFSET);
         EXPECT_EQ(r.device->PlaySample(b, 3, 1), 0);
         EXPECT_EQ(r.Chan(3).source, source);
         EXPECT_EQ(r.Chan(3).sample, b);
@@ -65,7 +66,7 @@ TEST(AudioDevice, PlayingOnABusyChannelRestartsItWithTheNewSample) {
         EXPECT_EQ(SourceInt(source, AL_LOOPING), AL_TRUE);
         EXPECT_EQ(r.AlState(3), AL_PLAYING);
         // Restarted: the new sample plays from its beginning.
-        EXPECT_LT(SourceFloat(source, AL_SEC_OFFSET), 0.08f);
+        EXPECT_LT(SourceFloat(source, AL_SEC_OFFSET), played);
     });
 }
 
@@ -238,16 +239,18 @@ TEST(AudioDevice, MusicPlaysPausesAndStopsOnChannel32) {
         EXPECT_EQ(r.device->MusicState(), 1);
         EXPECT_EQ(r.Chan(kMusicChannel).flags, 1);
         gxtkSample* first = r.Chan(kMusicChannel).sample;
-        Sleep(0.15);
+        ALuint music = r.Chan(kMusicChannel).source;
+        EXPECT_TRUE(WaitFor([&] { return SourceFloat(music, AL_SEC_OFFSET) > 0.1f; }));
         r.device->PauseMusic();
         EXPECT_EQ(r.device->MusicState(), 2);
         r.device->ResumeMusic();
         EXPECT_EQ(r.device->MusicState(), 1);
 
         // Again with the same file: loaded anew and started from the beginning.
+        float played = SourceFloat(music, AL_SEC_OFFSET);
         EXPECT_EQ(r.device->PlayMusic(tune, 1), 0);
         EXPECT_NE(r.Chan(kMusicChannel).sample, first);
-        EXPECT_LT(SourceFloat(r.Chan(kMusicChannel).source, AL_SEC_OFFSET), 0.1f);
+        EXPECT_LT(SourceFloat(music, AL_SEC_OFFSET), played);
 
         EXPECT_EQ(r.device->PlayMusic(String(r.dir.file("missing.wav").c_str()), 1), -1);
         EXPECT_EQ(r.device->MusicState(), 0);

@@ -36,7 +36,8 @@ void Record(const std::function<void(Rig&, Timeline&)>& scenario, Take& take) {
         CloseDevice(rig.device);
         EXPECT_TRUE(timeline.Save(marks));
     });
-    ASSERT_TRUE(ReadRecording(file, take.rec)) << "no complete recording";
+    ASSERT_TRUE(ReadRecording(file, take.rec)) << "no recording";
+    ASSERT_TRUE(take.rec.complete);
     ASSERT_EQ(take.rec.channels, 2);
     ASSERT_EQ(take.rec.hertz, 22050);
     take.marks = Timeline::Load(marks);

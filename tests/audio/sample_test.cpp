@@ -94,7 +94,7 @@ TEST(AudioSample, OggFilesLoadAndOtherFilesGiveNull) {
 TEST(AudioSample, DiscardedBuffersWaitUntilNoSourceHoldsThem) {
     InNullDevice([](Rig& r) {
         gxtkSample* loop = r.Load(r.Tone("loop.wav", 441));
-        gxtkSample* once = r.Load(r.Tone("once.wav", 441));
+        gxtkSample* once = r.Load(r.Tone("once.wav", 11025)); // 0.5 s
         gxtkSample* other = r.Load(r.Tone("other.wav", 441));
         ALuint loopBuffer = loop->al_buffer, onceBuffer = once->al_buffer;
         r.device->PlaySample(loop, 0, 1);

@@ -34,7 +34,7 @@ TEST(ZampSound, EffectFilesAreNumberedByGameAndCommonFolders) {
     bb_zamp_ZAMP_GameNum = saved;
 }
 
-// The game's data folder with effects 1, 2, 5 and 96 (0.25 s tones) and two tunes, in a child
+// The game's data folder with effects 1, 2, 5 and 96 (1 s tones) and two tunes, in a child
 // process with a fresh device and the module's sound globals at their start values.
 struct SoundRig {
     TempDir dir;
@@ -46,7 +46,7 @@ struct SoundRig {
         mkdir(dir.file("520/sfx").c_str(), 0755);
         mkdir(dir.file("common").c_str(), 0755);
         for (const char* f : {"520/sfx/001.wav", "520/sfx/002.wav", "520/sfx/005.wav", "common/096.wav"}) {
-            EXPECT_TRUE(WriteToneWav(dir.file(f), 5512, 22050, 1, 16, peak));
+            EXPECT_TRUE(WriteToneWav(dir.file(f), 22050, 22050, 1, 16, peak));
         }
         EXPECT_TRUE(WriteToneWav(dir.file("tune.wav"), 22050 * 2, 22050, 1, 16, peak));
         std::string enc =
@@ -112,13 +112,12 @@ TEST(ZampSound, ThirtyThreeEffectsWrapAroundTheThirtyTwoChannels) {
             EXPECT_EQ(r.device->ChannelState(i % 32), 1) << "effect " << i;
         }
         EXPECT_EQ(r.device->ChannelState(kMusicChannel), 0);
-        Sleep(0.1);
+        EXPECT_TRUE(WaitFor([&] { return r.Param(2, AL_SEC_OFFSET) > 0.05f; }));
         // The 33rd stops the first on its channel and starts over there.
         bb_zamp_PlaySFX(2);
         EXPECT_EQ(bb_zamp_ZAMP_LChan, 1);
         EXPECT_EQ(r.Chan(1).sample, bb_zamp_ZAMP_SFX[2]->m_sample);
-        EXPECT_LT(r.Param(1, AL_SEC_OFFSET), 0.05f);
-        EXPECT_GT(r.Param(2, AL_SEC_OFFSET), 0.05f);
+        EXPECT_LT(r.Param(1, AL_SEC_OFFSET), r.Param(2, AL_SEC_OFFSET));
         for (int c = 0; c < 32; ++c)
             EXPECT_EQ(r.device->ChannelState(c), 1) << "channel " << c;
     });
@@ -232,13 +231,14 @@ TEST(ZampSound, TheTunePlaysPausesResumesAndReplays) {
         EXPECT_EQ(bb_zamp_ZAMP_MusicPlaying, 1);
 
         // "-1" is the last tune, loaded again and started from its beginning.
-        Sleep(0.2);
+        EXPECT_TRUE(WaitFor([&] { return r.Param(kMusicChannel, AL_SEC_OFFSET) > 0.1f; }));
+        float played = r.Param(kMusicChannel, AL_SEC_OFFSET);
         gxtkSample* first = r.Chan(kMusicChannel).sample;
         bb_zamp_ZAMP_Set[0] = 3;
         bb_zamp_PlayTune(String("-1"), 0);
         EXPECT_EQ(r.host.lastAudioPath, "tambro://data/520/sfx/pages.ogg");
         EXPECT_NE(r.Chan(kMusicChannel).sample, first);
-        EXPECT_LT(r.Param(kMusicChannel, AL_SEC_OFFSET), 0.1f);
+        EXPECT_LT(r.Param(kMusicChannel, AL_SEC_OFFSET), played);
         EXPECT_EQ(r.Chan(kMusicChannel).flags, 0);
         EXPECT_FLOAT_EQ(r.Param(kMusicChannel, AL_GAIN), 3 * 0.0999f);
 
@@ -289,7 +289,8 @@ void Record(const std::function<void(SoundRig&, Timeline&)>& scenario, Recording
         CloseDevice(rig.device);
         EXPECT_TRUE(timeline.Save(marksFile));
     });
-    ASSERT_TRUE(ReadRecording(file, rec)) << "no complete recording";
+    ASSERT_TRUE(ReadRecording(file, rec)) << "no recording";
+    ASSERT_TRUE(rec.complete);
     marks = Timeline::Load(marksFile);
 }
 

@@ -1,0 +1,55 @@
+// The real game, recorded through OpenAL Soft's wave writer: the loading
+// screen's sound is heard whole, at its own speed, and nothing plays after it
+// while the menu waits.
+#include "tests/audio/audio_child.h"
+#include "tests/support/game_test.h"
+
+#include <fstream>
+
+using namespace audio_test;
+
+namespace {
+
+// Seconds from the first to the last moment above a tenth of the sound's own peak.
+double AudibleSpan(const Recording& rec, double& first) {
+    double peak = rec.Peak(0, rec.seconds());
+    first = rec.FirstAbove(peak * 0.1);
+    return rec.LastAbove(peak * 0.1) - first;
+}
+
+class GameSound : public td_test::GameTest {};
+
+TEST_F(GameSound, TheLoadingSoundIsRecordedWholeAndThenSilence) {
+    TempDir out;
+    std::string file = out.file("game.wav"), conf = out.file("alsoft.conf");
+    std::ofstream(conf) << WaveWriterConfig(file);
+    td_test::GameProcess::Options options;
+    options.env = {{"ALSOFT_CONF", conf}};
+    ASSERT_TRUE(StartGame(options));
+    WaitFrames(3500);
+    x().SendCloseRequest(window());
+    ASSERT_TRUE(game().WaitForExit(5000));
+    EXPECT_EQ(game().ExitCode(), 0);
+    EXPECT_EQ(game().Stdout().find("OpenAl error"), std::string::npos) << game().Stdout();
+
+    // The game ends without closing its device, so the file's header stays unfinished.
+    Recording rec, sfx;
+    ASSERT_TRUE(ReadRecording(file, rec)) << "no recording";
+    ASSERT_GT(rec.seconds(), 3.0);
+    std::string binary = td_test::GameBinaryPath();
+    std::string sfxFile = binary.substr(0, binary.rfind('/')) + "/data/common/096.wav";
+    ASSERT_TRUE(ReadRecording(sfxFile, sfx)) << sfxFile;
+
+    // Played on the fifth update of loading, at rate 1 (slots above 90 are never pitched).
+    double recStart = 0, sfxStart = 0;
+    double recSpan = AudibleSpan(rec, recStart), sfxSpan = AudibleSpan(sfx, sfxStart);
+    EXPECT_LT(recStart, 1.0);
+    EXPECT_GT(sfxSpan, 0.5);
+    EXPECT_NEAR(recSpan, sfxSpan, 0.03);
+    // At the effects volume 7 of 10 (0.99 x 0.7), then nothing while the menu waits.
+    EXPECT_GT(rec.Peak(recStart, recStart + recSpan), 0.2 * sfx.Peak(0, sfx.seconds()));
+    double soundEnd = recStart - sfxStart + sfx.seconds();
+    EXPECT_LT(rec.Peak(soundEnd + 0.05, rec.seconds()), 0.002);
+}
+
+} // namespace

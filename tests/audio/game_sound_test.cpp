@@ -1,6 +1,6 @@
 // The real game, recorded through OpenAL Soft's wave writer: the loading
 // screen's sound is heard whole, at its own speed, and nothing plays after it
-// while the menu waits.
+// while the menu waits. And the same game with no sound device at all.
 #include "tests/audio/audio_child.h"
 #include "tests/support/game_test.h"
 
@@ -50,6 +50,24 @@ TEST_F(GameSound, TheLoadingSoundIsRecordedWholeAndThenSilence) {
     EXPECT_GT(rec.Peak(recStart, recStart + recSpan), 0.2 * sfx.Peak(0, sfx.seconds()));
     double soundEnd = recStart - sfxStart + sfx.seconds();
     EXPECT_LT(rec.Peak(soundEnd + 0.05, rec.seconds()), 0.002);
+}
+
+// No sound card: one line at start, then the game plays on silently.
+TEST_F(GameSound, WithoutASoundDeviceTheGameSaysSoOnceAndRuns) {
+    td_test::GameProcess::Options options;
+    options.env = {{"ALSOFT_DRIVERS", "no-such-driver"}};
+    ASSERT_TRUE(StartGame(options));
+    WaitFrames(2000);
+    EXPECT_TRUE(game().Running());
+    x().SendCloseRequest(window());
+    ASSERT_TRUE(game().WaitForExit(5000));
+    EXPECT_EQ(game().ExitCode(), 0);
+    std::string out = game().Stdout();
+    const std::string line = "OpenAl error: alcOpenDevice failed\n";
+    size_t at = out.find(line);
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_TRUE(at == 0 || out[at - 1] == '\n') << out;
+    EXPECT_EQ(out.find("OpenAl error", at + 1), std::string::npos) << "said more than once:\n" << out;
 }
 
 } // namespace

@@ -31,7 +31,7 @@ public:
 
 // Deletes the released buffers that no source holds any more; the others wait for the next call.
 void FlushDiscarded();
-// Buffers released but not yet deleted, oldest first.
+// How many released buffers wait to be deleted.
 int DiscardedBufferCount();
 
 // The OpenAL format of decoded audio: 8 or 16 bits, mono or stereo; 0 for anything else.

@@ -28,6 +28,15 @@ int Opaque(const Rgba& img, const ImageFile& f, int i, int minAlpha = 128) {
 
 class ImageFileTest : public ::testing::TestWithParam<ImageFile> {};
 
+} // namespace
+
+namespace datagen {
+// Test listings show the file, not the bytes of the table entry.
+void PrintTo(const ImageFile& f, std::ostream* os) { *os << f.path; }
+} // namespace datagen
+
+namespace {
+
 TEST_P(ImageFileTest, HasTheSizeAndFramesTheGameAsksFor) {
     const ImageFile& f = GetParam();
     Rgba img = LoadRgba(DataPath(f.path));

@@ -28,6 +28,15 @@ uint16_t U16(const std::vector<unsigned char>& b, size_t at) {
 
 class EffectFileTest : public ::testing::TestWithParam<SoundFile> {};
 
+} // namespace
+
+namespace datagen {
+// Test listings show the file, not the bytes of the table entry.
+void PrintTo(const SoundFile& f, std::ostream* os) { *os << f.path; }
+} // namespace datagen
+
+namespace {
+
 TEST_P(EffectFileTest, IsShortCleanPcm16WithFmtFirst) {
     std::vector<unsigned char> b = ReadBytes(DataPath(GetParam().path));
     ASSERT_GE(b.size(), 44u) << GetParam().path << " is missing or truncated";

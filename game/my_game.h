@@ -23,6 +23,14 @@ public:
     int p_GotoGame();
     // Ends a game, records it and returns to the main menu (mode 1).
     int p_GotoMenu();
+
+    // The main menu and its pages (game/menus.cpp). p_Menu_Basic returns the 1-based item chosen
+    // in this update, or -1; p_TBut draws a text button and returns 1 when a press lies inside it.
+    int p_MainMenu();
+    int p_Menu_A();
+    int p_Menu_A_Plus();
+    int p_Menu_Basic(Array<String> items);
+    int p_TBut(float x, float y, String text, int selected, int rowHeight);
 };
 
 // The score recording of one difficulty: a row of 20 ints, 0..4 the best

@@ -31,6 +31,15 @@ public:
     int p_Menu_A_Plus();
     int p_Menu_Basic(Array<String> items);
     int p_TBut(float x, float y, String text, int selected, int rowHeight);
+
+    // The level generator (game/level.cpp): the next level into the grid's spare columns, and the
+    // digger's footprint around (a, b).
+    int p_GetLev();
+    int p_Spoon(int a, int b);
+    // One update of play (game/gameplay.cpp); p_isSolid tells whether the cell whose type is at
+    // grid element index holds the bird up (any negative index does).
+    int p_Game();
+    int p_isSolid(int index);
 };
 
 // The score recording of one difficulty: a row of 20 ints, 0..4 the best

@@ -4,6 +4,7 @@
 
 #include "audio/audio.h"
 #include "framework/framework.h"
+#include "scores/scores.h"
 
 namespace {
 
@@ -41,8 +42,9 @@ c_MyGame* c_MyGame::m_new() {
 
 int c_MyGame::p_OnCreate() {
     bb_zamp_ZAMP_GameNum = 520;
-    // The saved-record code re-keys the scrambler (bb_zamp_Rescramble) before and after this.
+    bb_zamp_Rescramble();
     bb_zamp_ZAMP_Keyword = kKeyword;
+    bb_zamp_Rescramble();
 
     bb_zamp_ZAMP_AllowName = 1;
     bb_zamp_isOuya = 0;
@@ -59,7 +61,7 @@ int c_MyGame::p_OnCreate() {
     bb_zamp_ZAMP_Loader = 1;
     bb_zamp_ZAMP_GameMode = 0;
 
-    // The saved record is loaded here (bb_zamp_Load) once the saved-data code exists.
+    bb_zamp_Load();
 
     LockAllControls();
 
@@ -164,12 +166,15 @@ int c_MyGame::p_GotoMenu() {
     LockAllControls();
 
     bb_zamp_ZAMP_LastPlay = bb_zamp_ZAMP_GameType;
-    // The run is entered into its difficulty's row of the score table here
-    // (bb_zamp_ZAMP_LastRank = RecordRunInTable(row, score, awards)) once the
-    // saved record exists.
+    const int kAwards = 52; // player slot: point awards of the run, kept beside a best score
+    bb_zamp_ZAMP_LastRank = RecordRunInTable(bb_zamp_ZAMP_Score + 20 * bb_zamp_ZAMP_GameType,
+                                             static_cast<int>(bb_zamp_plr[kScore]),
+                                             static_cast<int>(bb_zamp_plr[kAwards]));
 
     bb_zamp_ZAMP_Set[kGamesPlayed] += 1;
-    // Every fifth game from the first, and every new best, sends the scores here
-    // (p_SendScores(0)); then the record is saved (bb_zamp_Save), once both exist.
+    // Every fifth game from the first, and every new best, sends the scores here once online
+    // scores exist:
+    //   if (bb_zamp_ZAMP_Set[kGamesPlayed] % 5 == 1 || bb_zamp_ZAMP_LastRank == 0) p_SendScores(0);
+    bb_zamp_Save();
     return 0;
 }

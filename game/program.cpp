@@ -2,6 +2,7 @@
 #include "audio/audio.h"
 #include "framework/zamp.h"
 #include "game/my_game.h"
+#include "scores/scores.h"
 #include "graphics/graphics.h"
 #include "util/util.h"
 
@@ -14,6 +15,7 @@ int bbInit() {
     bb_input_init();
     bb_app_init();
     bb_zamp_init();
+    bb_scores_init();
     return 0;
 }
 

@@ -17,6 +17,13 @@ public:
     int Millisecs() override { return clock; }
     int GetDeviceWidth() override { return 640; }
     int GetDeviceHeight() override { return 480; }
+    // The saved record stays in memory, out of the working folder.
+    String state;
+    String LoadState() override { return state; }
+    int SaveState(String s) override {
+        state = s;
+        return 0;
+    }
 };
 
 class Dispatch : public ::testing::Test {

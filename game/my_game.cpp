@@ -167,9 +167,9 @@ int c_MyGame::p_GotoMenu() {
 
     bb_zamp_ZAMP_LastPlay = bb_zamp_ZAMP_GameType;
     const int kAwards = 52; // player slot: point awards of the run, kept beside a best score
-    bb_zamp_ZAMP_LastRank = RecordRunInTable(bb_zamp_ZAMP_Score + 20 * bb_zamp_ZAMP_GameType,
-                                             static_cast<int>(bb_zamp_plr[kScore]),
-                                             static_cast<int>(bb_zamp_plr[kAwards]));
+    bb_zamp_ZAMP_LastRank =
+        RecordRunInTable(bb_zamp_ZAMP_Score + 20 * bb_zamp_ZAMP_GameType,
+                         static_cast<int>(bb_zamp_plr[kScore]), static_cast<int>(bb_zamp_plr[kAwards]));
 
     bb_zamp_ZAMP_Set[kGamesPlayed] += 1;
     // Every fifth game from the first, and every new best, sends the scores here once online

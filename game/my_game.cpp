@@ -78,7 +78,7 @@ int c_MyGame::p_OnCreate() {
     for (int j = 0; j < 10; ++j)
         bb_zamp_Joy_Disable[j] = 0;
 
-    // The first score exchange (p_SendScores(0)) starts here once online scores exist.
+    p_SendScores(0);
     bb_zamp_ZAMP_ForceSend = 0;
     return 0;
 }
@@ -120,11 +120,11 @@ int c_MyGame::p_OnUpdate() {
 
     if (bb_zamp_ZAMP_ForceSend == 1) {
         bb_zamp_ZAMP_CanSend = 1;
-        // The forced score exchange (p_SendScores(0)) starts here once online scores exist.
+        p_SendScores(0);
         bb_zamp_ZAMP_ForceSend = 0;
     }
-    // Network completions are delivered here (bb_asyncevent_UpdateAsyncEvents, when no
-    // asynchronous event source is current) once networking exists.
+    // Network completions run here, unless this update was itself reached from inside the pump.
+    if (!bb_asyncevent__current) bb_asyncevent_UpdateAsyncEvents();
     return 0;
 }
 
@@ -172,9 +172,8 @@ int c_MyGame::p_GotoMenu() {
                          static_cast<int>(bb_zamp_plr[kScore]), static_cast<int>(bb_zamp_plr[kAwards]));
 
     bb_zamp_ZAMP_Set[kGamesPlayed] += 1;
-    // Every fifth game from the first, and every new best, sends the scores here once online
-    // scores exist:
-    //   if (bb_zamp_ZAMP_Set[kGamesPlayed] % 5 == 1 || bb_zamp_ZAMP_LastRank == 0) p_SendScores(0);
+    // Every fifth game from the first, and every new best, is sent to the score server.
+    if (bb_zamp_ZAMP_Set[kGamesPlayed] % 5 == 1 || bb_zamp_ZAMP_LastRank == 0) p_SendScores(0);
     bb_zamp_Save();
     return 0;
 }

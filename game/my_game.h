@@ -5,11 +5,14 @@
 #pragma once
 
 #include "app/app.h"
+#include "net/http_request.h"
 
-// The online scores add the interface c_IOnHttpRequestComplete and the one
-// reference field, the HTTP request in flight, with its mark.
-class c_MyGame : public c_App {
+// The game is the listener of its own score exchanges.
+class c_MyGame : public c_App, public virtual c_IOnHttpRequestComplete {
 public:
+    // The request of the last score exchange (game/online.cpp).
+    c_HttpRequest* m_request = nullptr;
+
     c_MyGame* m_new();
 
     int p_OnCreate() override;
@@ -40,6 +43,16 @@ public:
     // grid element index holds the bird up (any negative index does).
     int p_Game();
     int p_isSolid(int index);
+
+    // The online score exchange (game/online.cpp): starts one if allowed, sends
+    // a GET of url + data (escaped when encode is 1), takes the completion, and
+    // stores an online table.
+    int p_SendScores(int mode);
+    int p_GetURL(String url, String data, int encode);
+    int p_OnHttpRequestComplete(c_HttpRequest* request) override;
+    int p_ManageOnline(String text);
+
+    void mark() override;
 };
 
 // The score recording of one difficulty: a row of 20 ints, 0..4 the best

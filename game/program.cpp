@@ -2,6 +2,7 @@
 #include "audio/audio.h"
 #include "framework/zamp.h"
 #include "game/my_game.h"
+#include "game/online.h"
 #include "scores/scores.h"
 #include "graphics/graphics.h"
 #include "util/util.h"
@@ -16,6 +17,8 @@ int bbInit() {
     bb_app_init();
     bb_zamp_init();
     bb_scores_init();
+    bb_asyncevent_init();
+    zamp_InitOnline();
     return 0;
 }
 

@@ -39,12 +39,6 @@ const char kTag[] = "ZAMP_v2.0";
 constexpr int kSavedSettings = 201; // slots 0..200
 constexpr int kBlock = 32;          // scores per block check value
 
-// The check moduli grow from the game number, so a record of one game never checks out for another.
-// Fixed for good: changing them makes every existing record fail its checks.
-constexpr long long kSettingsModulusAddend = 7919;  // M1 = game number + this
-constexpr long long kBlockModulusMultiplier = 3571; // M2 = game number * this + kBlockModulusAddend
-constexpr long long kBlockModulusAddend = 104729;
-
 // Field indexes.
 constexpr int kSettingsCheckField = 202;
 constexpr int kNameField = 203;
@@ -56,10 +50,10 @@ constexpr int kFirstScoreField = 222;
 // Sums run in 64 bits so that no stored value can overflow them; C++ remainders keep the dividend's
 // sign, as the record's check values do.
 long long M1() {
-    return bb_zamp_ZAMP_GameNum + kSettingsModulusAddend;
+    return static_cast<long long>(bb_zamp_ZAMP_GameNum) + kZampCheckAddend;
 }
 long long M2() {
-    return bb_zamp_ZAMP_GameNum * kBlockModulusMultiplier + kBlockModulusAddend;
+    return static_cast<long long>(bb_zamp_ZAMP_GameNum) * kZampBlockCheckMultiplier + kZampBlockCheckAddend;
 }
 
 int SettingsCheck() {

@@ -36,6 +36,14 @@ extern int bb_zamp_ZAMP_OnlineBoard;
 // [SECTION] Scrambler: the table derived from the keyword and the game number.
 extern int bb_zamp_ZAMP_Scramble[kZampScrambleSize];
 
+// The moduli of the check values grow from the game number, so that one game's record never checks
+// out for another: M1 = game number + kZampCheckAddend (settings and identity), M2 = game number *
+// kZampBlockCheckMultiplier + kZampBlockCheckAddend (score blocks). Fixed for good: other values make
+// every existing record fail its checks.
+constexpr int kZampCheckAddend = 7919;
+constexpr int kZampBlockCheckMultiplier = 3571;
+constexpr int kZampBlockCheckAddend = 104729;
+
 // The record, read once at start after the game number and keyword are set; wrong check values
 // restore defaults (settings), make a fresh identity, or clear one block of 32 scores.
 int bb_zamp_Load();

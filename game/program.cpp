@@ -4,6 +4,7 @@
 #include "game/my_game.h"
 #include "game/online.h"
 #include "scores/scores.h"
+#include "screens/screens.h"
 #include "graphics/graphics.h"
 #include "util/util.h"
 
@@ -17,6 +18,7 @@ int bbInit() {
     bb_app_init();
     bb_zamp_init();
     bb_scores_init();
+    bb_credits_init();
     bb_asyncevent_init();
     zamp_InitOnline();
     return 0;

@@ -3,6 +3,7 @@
 #include "framework/game_state.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/particles.h"
 #include "framework/platform.h"
@@ -103,8 +104,9 @@ void zamp_MarkGameState() {
     gc_mark_q(bb_zamp_astar);
 }
 
+// Floored before the conversion so that a negative a is drawn as often as the other values.
 int bb_zamp_Rand(float a, float b) {
-    return static_cast<int>(a + bb_random_Rnd() * (b + 0.99f - a));
+    return static_cast<int>(std::floor(a + bb_random_Rnd() * (b + 0.99f - a)));
 }
 
 int bb_zamp_SeedRnd(int seed) {

@@ -5,7 +5,6 @@
 #include "audio/audio.h"
 #include "framework/framework.h"
 #include "scores/scores.h"
-#include "screens/screens.h"
 
 namespace {
 
@@ -30,9 +29,8 @@ void LockAllControls() {
 // The overlay screens, each reading the overlay value afresh so that one
 // screen can hand over to the next within the same update.
 void RunOverlay() {
-    if (bb_zamp_ZAMP_OptCred == 1) bb_zamp_Options();
-    if (bb_zamp_ZAMP_OptCred == 2) bb_zamp_Credits();
-    if (bb_zamp_ZAMP_OptCred == 3) bb_zamp_EnterName();
+    // Options (overlay 1), credits (2) and name entry (3) run here once the
+    // screens exist: bb_zamp_Options, bb_zamp_Credits, bb_zamp_EnterName.
 }
 
 } // namespace
@@ -74,9 +72,8 @@ int c_MyGame::p_OnCreate() {
 
     bb_zamp_FlushGame(1, 1, 1);
 
-    // The blank last entry marks the end of the credits' cycle.
-    bb_zamp_DefaultCredits();
-    bb_zamp_AddCredit("", "", "", "", "");
+    // The credits are filled here (bb_zamp_DefaultCredits, one bb_zamp_AddCredit of
+    // five empty texts) once the credits screen exists.
 
     for (int j = 0; j < 10; ++j)
         bb_zamp_Joy_Disable[j] = 0;
@@ -150,7 +147,9 @@ int c_MyGame::p_GotoGame() {
     bb_zamp_plr[kPosY] = 21;
     bb_zamp_plr[kSpawnTimer] = 180;
 
-    // The level generator (p_GetLev) runs here twice once it exists.
+    // The second level replaces the first; only the random stream and the counters differ.
+    p_GetLev();
+    p_GetLev();
 
     bb_zamp_plr[kScore] = 0;
     bb_zamp_plr[kLives] = 3;

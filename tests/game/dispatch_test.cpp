@@ -122,7 +122,8 @@ TEST_F(Dispatch, StartingAGame) {
     const struct {
         int slot;
         float value;
-    } slots[] = {{1, 1}, {2, 21}, {50, 0}, {51, 3}, {55, 1}, {61, 50}, {62, 25}, {66, 0}, {180, 180}};
+    } slots[] = {{1, 1},   {2, 21},  {50, 0},  {51, 3}, {55, 1},
+                 {61, 50}, {62, 25}, {64, 51}, {66, 0}, {180, 90}};
     for (const auto& s : slots)
         EXPECT_EQ(bb_zamp_plr[s.slot], s.value) << "slot " << s.slot;
     EXPECT_EQ(bb_zamp_ZAMP_MenuPos[10], -64);

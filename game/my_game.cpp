@@ -5,6 +5,7 @@
 #include "audio/audio.h"
 #include "framework/framework.h"
 #include "scores/scores.h"
+#include "screens/screens.h"
 
 namespace {
 
@@ -29,8 +30,9 @@ void LockAllControls() {
 // The overlay screens, each reading the overlay value afresh so that one
 // screen can hand over to the next within the same update.
 void RunOverlay() {
-    // Options (overlay 1), credits (2) and name entry (3) run here once the
-    // screens exist: bb_zamp_Options, bb_zamp_Credits, bb_zamp_EnterName.
+    if (bb_zamp_ZAMP_OptCred == 1) bb_zamp_Options();
+    if (bb_zamp_ZAMP_OptCred == 2) bb_zamp_Credits();
+    if (bb_zamp_ZAMP_OptCred == 3) bb_zamp_EnterName();
 }
 
 } // namespace
@@ -72,8 +74,9 @@ int c_MyGame::p_OnCreate() {
 
     bb_zamp_FlushGame(1, 1, 1);
 
-    // The credits are filled here (bb_zamp_DefaultCredits, one bb_zamp_AddCredit of
-    // five empty texts) once the credits screen exists.
+    // The blank last entry marks the end of the credits' cycle.
+    bb_zamp_DefaultCredits();
+    bb_zamp_AddCredit("", "", "", "", "");
 
     for (int j = 0; j < 10; ++j)
         bb_zamp_Joy_Disable[j] = 0;

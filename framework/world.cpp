@@ -17,8 +17,9 @@ int bb_zamp_ZAMP_DebugMode = 0;
 int bb_zamp_ZAMP_ScreenshotMode = 0;
 int bb_zamp_ZAMP_Fullscreen = 0;
 
-// Pause menu state
+// Pause menu state, and the pause overlay installed by the program
 float bb_zamp_paused[kZampPausedSize];
+int (*zamp_PauseMenu)() = nullptr;
 
 namespace {
 
@@ -86,7 +87,7 @@ int bb_zamp_InGame() {
     }
 
     if (bb_zamp_ZAMP_EndofGame == 0) {
-        // The pause menu (bb_zamp_Pause_Menu) runs here while paused, once it exists.
+        if (bb_zamp_ZAMP_Paused == 1 && zamp_PauseMenu) zamp_PauseMenu();
         if (bb_zamp_ZAMP_Paused == 1) return 0;
     } else {
         bb_zamp_ZAMP_Paused = 0;

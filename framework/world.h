@@ -12,6 +12,10 @@ extern int bb_zamp_ZAMP_Fullscreen;     // 1 while the window is full screen
 constexpr int kZampPausedSize = 5200;
 extern float bb_zamp_paused[kZampPausedSize];
 
+// The pause overlay that bb_zamp_InGame runs while paused. It lives with the screens, above this
+// module, so the program installs it at start-up; while it is null a paused game shows nothing.
+extern int (*zamp_PauseMenu)();
+
 int bb_zamp_UpdateWorld();
 int bb_zamp_InGame();
 // Switches between the desktop size full screen and the 640 x 480 window.

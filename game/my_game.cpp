@@ -98,7 +98,7 @@ int c_MyGame::p_OnUpdate() {
         if (bb_zamp_ZAMP_OptCred == 0) {
             switch (bb_zamp_ZAMP_GameMode) {
             case 0:
-                // The main menu (p_MainMenu) runs here once the menus exist.
+                p_MainMenu();
                 break;
             case 1:
                 p_GotoMenu();
@@ -113,8 +113,7 @@ int c_MyGame::p_OnUpdate() {
                 bb_zamp_InGame();
                 break;
             }
-            // The game-over screen (bb_zamp_GameOver) runs here while a game end is
-            // pending, once it exists.
+            if (bb_zamp_ZAMP_EndofGame > 0) bb_zamp_GameOver();
         }
         RunOverlay();
     }

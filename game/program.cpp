@@ -1,5 +1,6 @@
 // The program's two entry points, registered with the runtime by main.
 #include "audio/audio.h"
+#include "framework/world.h"
 #include "framework/zamp.h"
 #include "game/my_game.h"
 #include "game/online.h"
@@ -17,6 +18,7 @@ int bbInit() {
     bb_input_init();
     bb_app_init();
     bb_zamp_init();
+    zamp_PauseMenu = bb_zamp_Pause_Menu; // the pause control runs the screens' pause overlay
     bb_scores_init();
     bb_credits_init();
     bb_asyncevent_init();

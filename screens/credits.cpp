@@ -55,8 +55,7 @@ void MarkRoots() {
 
 // The fixed attribution texts in the top-left and bottom-right corners.
 void Attributions(int W, int H) {
-    static const String lines[4] = {"Tumbledrift", "by the Tumbledrift team", "made with zamp",
-                                    "zamp framework"};
+    static const String lines[5] = {"Tumbledrift", "a game by", "its makers", "made with", "zamp"};
     bb_zamp_SetSize(0.5f);
     bb_zamp_Text(96, 24, lines[0], 1, 1, 0, 0);
     bb_zamp_Text(96, 52, lines[1], 1, 1, 0, 0);
@@ -68,7 +67,7 @@ void Attributions(int W, int H) {
     bb_zamp_SetSize(1.0f);
     bb_zamp_DrawImg(90, static_cast<float>(W - 96), static_cast<float>(H - 80), 9);
     bb_zamp_SetSize(0.5f);
-    bb_zamp_Text(static_cast<float>(W - 96), static_cast<float>(H - 32), lines[0], 1, 1, 0, 0);
+    bb_zamp_Text(static_cast<float>(W - 96), static_cast<float>(H - 32), lines[4], 1, 1, 0, 0);
 }
 
 // The four rings around the centre, pulsing with the phase s and turning with the clock.

@@ -74,7 +74,10 @@ TEST_F(FrameworkE2E, LoadingScreenShowsTheBackdropAndTheLogoSettles) {
     auto lastChange = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() < deadline && shots.size() < 80) {
         Image image = x().Screenshot(window());
-        if (!IsBackdrop(image.Pixel(4, 4))) continue; // before the first update's picture
+        if (!IsBackdrop(image.Pixel(4, 4))) {
+            if (!shots.empty()) break; // the main menu has taken over
+            continue;                  // before the first update's picture
+        }
         int logo = NotBackdrop(image, 128, 48, 410, 410);
         if (shots.empty() || image.CountDifferent(shots.back().image, 2) > 0) {
             shots.push_back({image, logo});
@@ -85,7 +88,11 @@ TEST_F(FrameworkE2E, LoadingScreenShowsTheBackdropAndTheLogoSettles) {
     }
     ASSERT_GE(shots.size(), 3u) << "the loading screen did not move";
     const Shot& early = shots.front();
-    const Shot& settled = shots.back();
+    // The fullest logo: the update that ends loading draws the picture again without it, under the menu.
+    const Shot* fullest = &shots.front();
+    for (const Shot& shot : shots)
+        if (shot.logo > fullest->logo) fullest = &shot;
+    const Shot& settled = *fullest;
     Keep(early.image, "loading-early");
     Keep(settled.image, "loading-settled");
     EXPECT_EQ(early.image.width, 640);
@@ -112,14 +119,15 @@ TEST_F(FrameworkE2E, LoadingScreenShowsTheBackdropAndTheLogoSettles) {
 
 TEST_F(FrameworkE2E, F1ShowsTheFrameRateLine) {
     StartAndLoad();
+    WaitFrames(1000); // the main menu's title and doors come to rest
+    Image before = x().Screenshot(window());
     x().KeyTap("F1");
     WaitFrames(1500); // a full second of counting
     Image shot = x().Screenshot(window());
     Keep(shot, "frame-rate-line");
-    // The main menu draws nothing yet, so the update's list is the line alone, bottom left, on the
-    // black background.
-    EXPECT_GT(Lit(shot, 8, 440, 330, 30), 100);
-    EXPECT_EQ(Lit(shot, 0, 0, 640, 400), 0);
+    // The line is added bottom left over the resting main menu; the rest of the picture stays.
+    EXPECT_GT(shot.Crop(8, 440, 330, 30).CountDifferent(before.Crop(8, 440, 330, 30), 8), 100);
+    EXPECT_EQ(shot.Crop(0, 0, 640, 400).CountDifferent(before.Crop(0, 0, 640, 400), 8), 0);
     EXPECT_TRUE(game().Running());
     EXPECT_TRUE(game().WorkFiles().empty()) << "F1 alone saves nothing";
 }
@@ -140,9 +148,9 @@ TEST_F(FrameworkE2E, F11GoesFullScreenAndBack) {
     WaitFrames(500);
     Image shot = x().Screenshot(full);
     Keep(shot, "full-screen");
-    // The kept loading picture is replayed at the new size: the backdrop fills the screen.
-    EXPECT_TRUE(IsBackdrop(shot.Pixel(4, 4)));
-    EXPECT_TRUE(IsBackdrop(shot.Pixel(shot.width - 5, shot.height - 5)));
+    // The main menu is drawn at the new size: its closed doors fill the screen to the corners.
+    EXPECT_GT(Lit(shot, 0, 0, 8, 8), 32);
+    EXPECT_GT(Lit(shot, shot.width - 8, shot.height - 8, 8, 8), 32);
 
     x().Focus(full);
     x().KeyTap("F11");
@@ -159,7 +167,7 @@ TEST_F(FrameworkE2E, F11GoesFullScreenAndBack) {
     WaitFrames(300);
     Image back = x().Screenshot(windowed);
     Keep(back, "windowed-again");
-    EXPECT_TRUE(IsBackdrop(back.Pixel(4, 4)));
+    EXPECT_GT(Lit(back, 0, 0, 8, 8), 32);
     EXPECT_TRUE(game().Running());
 }
 

@@ -109,7 +109,7 @@ int c_MyGame::p_OnUpdate() {
             case 10:
                 // A game that is ending keeps running under the game-over screen, unpaused.
                 if (bb_zamp_ZAMP_EndofGame != 0) bb_zamp_ZAMP_Paused = 0;
-                // One update of play (p_Game) runs here when not paused, once gameplay exists.
+                if (bb_zamp_ZAMP_Paused == 0) p_Game();
                 bb_zamp_InGame();
                 break;
             }

@@ -23,7 +23,7 @@ int HighlightedType() {
     int f = bb_zamp_ZAMP_MenuPos[2];
     if (f < 0 || f >= bb_zamp_ZAMP_MenuPos[12]) return 0;
     int t = f + 1;
-    return 20 * t + 19 < kZampScoreSize ? t : 0;
+    return t < kZampScoreSize / 20 ? t : 0;
 }
 
 // The highlighted row sways: a little sideways and a little up and down, out of step.

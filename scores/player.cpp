@@ -31,7 +31,8 @@ int bb_zamp_NewUser() {
 String bb_zamp_MyName() {
     Char text[kShownNameLength];
     for (int i = 0; i < kShownNameLength; ++i)
-        text[i] = static_cast<Char>(bb_zamp_ZAMP_Username[i] + 32);
+        text[i] =
+            static_cast<Char>(static_cast<unsigned>(bb_zamp_ZAMP_Username[i]) + 32u); // any stored value
     String name(text, kShownNameLength);
     if (name == String("Name         ")) return String("Enter Name   ");
     return name;

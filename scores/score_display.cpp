@@ -54,7 +54,7 @@ int bb_zamp_ShowScores() {
     bb_zamp_Text(middle, 16, String(s), 1, 1, 0, 0);
 
     int t = bb_zamp_ZAMP_GameType;
-    if (t < 0 || 20 * t + 19 >= kZampScoreSize) return 0; // no table for a game type the menus never set
+    if (t < 0 || t >= kZampScoreSize / 20) return 0; // no table for a game type the menus never set
     bb_zamp_SetSize(0.35f);
 
     const int* online = bb_zamp_ZAMP_OnScore + 20 * t;

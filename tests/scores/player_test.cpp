@@ -69,6 +69,17 @@ TEST_F(Player, DisplayNameIsThirteenCharacters) {
     }
 }
 
+// A record can hold any number in a name entry; the name shown is still 13 characters.
+TEST_F(Player, AnyStoredNameEntryShowsAsOneCharacter) {
+    const int entries[] = {2147483647, -2147483647 - 1, -32, 70000, 95};
+    for (int i = 0; i < 5; ++i)
+        bb_zamp_ZAMP_Username[i] = entries[i];
+    String name = bb_zamp_MyName();
+    ASSERT_EQ(name.Length(), 13);
+    EXPECT_EQ(name[2], 0);
+    EXPECT_EQ(name[4], 127);
+}
+
 TEST_F(Player, ANewPlayerIsShownEnterName) {
     bb_zamp_NewUser();
     EXPECT_EQ(bb_zamp_MyName().ToUtf8(), "Enter Name   ");

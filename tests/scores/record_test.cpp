@@ -110,6 +110,28 @@ TEST_F(Record, RoundTripRestoresEverySavedValue) {
     EXPECT_TRUE(host.state == text);
 }
 
+// The largest and smallest values survive: the check sums cannot overflow.
+TEST_F(Record, ExtremeValuesRoundTrip) {
+    FillRecord();
+    const int extremes[] = {2147483647, -2147483647 - 1, 2147483647, 2147483647};
+    for (int i = 0; i < 4; ++i) {
+        bb_zamp_ZAMP_Score[64 + i] = extremes[i];
+        bb_zamp_ZAMP_Username[4 + i] = extremes[i];
+    }
+    bb_zamp_ZAMP_Set[100] = bb_zamp_ZAMP_Set[101] = 2147483647;
+    bb_zamp_ZAMP_UserIDB = 2147483647;
+    bb_zamp_Save();
+    StartOver();
+    bb_zamp_Load();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(bb_zamp_ZAMP_Score[64 + i], extremes[i]);
+        EXPECT_EQ(bb_zamp_ZAMP_Username[4 + i], extremes[i]);
+    }
+    EXPECT_EQ(bb_zamp_ZAMP_Set[101], 2147483647);
+    EXPECT_EQ(bb_zamp_ZAMP_Set[0], 3) << "the settings check held";
+    EXPECT_EQ(bb_zamp_ZAMP_UserIDB, 2147483647) << "the identity check held";
+}
+
 TEST_F(Record, LoadingClearsOverscanAndScreenshotMode) {
     FillRecord();
     bb_zamp_ZAMP_Set[21] = 6;

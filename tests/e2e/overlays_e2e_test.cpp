@@ -5,6 +5,7 @@
 #include "tests/support/game_test.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 
@@ -33,20 +34,35 @@ void Keep(const Image& shot, const std::string& name) {
 
 class OverlaysE2E : public GameTest {
 protected:
-    // Starts the game and lets the loading sequence finish; the front page is up.
+    // Starts the game and waits for the front page: the loading backdrop shows and then gives way to
+    // the menu, however long a busy machine takes for it.
     void StartAndLoad() {
         ASSERT_TRUE(StartGame());
         x().Focus(window());
-        WaitFrames(2000);
+        ASSERT_TRUE(WaitForCorner(true)) << "no loading screen";
+        ASSERT_TRUE(WaitForCorner(false)) << "loading did not finish";
+        WaitFrames(1000);
         ASSERT_TRUE(game().Running());
+    }
+    // Waits up to 15 seconds until the top-left pixel is (or is no longer) the loading backdrop.
+    bool WaitForCorner(bool backdrop) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (std::chrono::steady_clock::now() < deadline) {
+            Image::Rgb p = x().Screenshot(window()).Pixel(4, 4);
+            const bool isBackdrop =
+                std::abs(p.r - 180) <= 6 && std::abs(p.g - 160) <= 6 && std::abs(p.b - 120) <= 6;
+            if (isBackdrop == backdrop) return true;
+            WaitFrames(50);
+        }
+        return false;
     }
     // A press held over several updates, then released over several more: the screens read keys
     // as held, once per update, so an instant tap could fall between two updates.
     void Press(const char* keysym) {
         x().KeyDown(keysym);
-        WaitFrames(150);
+        WaitFrames(250);
         x().KeyUp(keysym);
-        WaitFrames(150);
+        WaitFrames(250);
     }
     // The saved record once the game has written it (waits up to 5 seconds), or "".
     std::string SavedRecord() {

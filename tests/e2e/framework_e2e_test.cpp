@@ -119,8 +119,15 @@ TEST_F(FrameworkE2E, LoadingScreenShowsTheBackdropAndTheLogoSettles) {
 
 TEST_F(FrameworkE2E, F1ShowsTheFrameRateLine) {
     StartAndLoad();
-    WaitFrames(1000); // the main menu's title and doors come to rest
+    // The main menu's title, doors and background colour come to rest (later on a busy machine).
     Image before = x().Screenshot(window());
+    for (int i = 0; i < 60; ++i) {
+        WaitFrames(200);
+        Image now = x().Screenshot(window());
+        bool still = now.CountDifferent(before, 2) == 0;
+        before = now;
+        if (still) break;
+    }
     x().KeyTap("F1");
     WaitFrames(1500); // a full second of counting
     Image shot = x().Screenshot(window());

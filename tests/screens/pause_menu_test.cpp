@@ -195,6 +195,22 @@ TEST_F(Pause, ToyLaunchesFromTheCentreAndCountsBounces) {
     EXPECT_EQ(Records(kZampCmdLine).size(), 1u);
 }
 
+TEST_F(Pause, TrailStopsGrowingAfter899Hits) {
+    const float cx = 800 - 256, cy = 300;
+    for (float hits : {898.0f, 899.0f}) {
+        bb_zamp_paused[8] = hits;
+        bb_zamp_paused[6] = -1;
+        bb_zamp_paused[1] = cx;
+        bb_zamp_paused[2] = cy - 196;
+        const int k = static_cast<int>(hits) + 1;
+        bb_zamp_paused[5 * k + 12] = -5;
+        Frame();
+        EXPECT_FLOAT_EQ(bb_zamp_paused[8], hits + 1);
+        EXPECT_FLOAT_EQ(bb_zamp_paused[5 * k + 12], k < 900 ? 20.0f * k : -5.0f) << k;
+        EXPECT_EQ(Records(kZampCmdLine).size(), 899u);
+    }
+}
+
 TEST_F(Pause, PaddleFollowsTheStick) {
     Key(39, true); // right: the keyboard ramp reaches pad 0's row through mixing
     Frame();

@@ -178,6 +178,37 @@ TEST_F(Play, SteeringRampsUpAndWallsStopIt) {
     EXPECT_GE(Plr(kPlrPosX), 12.0f);
 }
 
+struct HeadCase {
+    const char* name;
+    int above; // the type of the cell above the bird
+    bool bounces;
+};
+
+TEST_F(Play, ASolidCellAboveStopsTheRise) {
+    const HeadCase cases[] = {
+        {"start block", kStartBlock, true},
+        {"goal block", kGoalBlock, true},
+        {"hazard (not solid)", kHazard, false},
+        {"empty", kEmpty, false},
+    };
+    for (const HeadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Cell(20, 9) = static_cast<float>(c.above);
+        PlaceBird(20, 10.3f, false);
+        Plr(kPlrPixelY) = 0; // keep the hazard out of reach of this update's contact test
+        Plr(kPlrVelY) = -2;
+        Update();
+        if (c.bounces) {
+            EXPECT_EQ(Plr(kPlrVelY), 0.25f);
+            EXPECT_FLOAT_EQ(Plr(kPlrPosY), 10.02f);
+        } else {
+            EXPECT_FLOAT_EQ(Plr(kPlrVelY), -1.85f);
+            EXPECT_FLOAT_EQ(Plr(kPlrPosY), 10.3f - 0.08f * 1.85f);
+        }
+    }
+}
+
 struct PerchCase {
     float bonus;
     float posX; // 10.5 puts both halves of the perch under the bird

@@ -8,6 +8,7 @@
 #include "audio/audio.h"
 #include "framework/framework.h"
 #include "game/my_game.h"
+#include "tests/support/windowless_game.h"
 
 namespace {
 
@@ -29,15 +30,9 @@ public:
 class Dispatch : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        bbInit();
-        bbMain();
-        game = dynamic_cast<c_MyGame*>(bb_app__app);
+        game = td_test::CreateWindowlessGame();
         ASSERT_NE(game, nullptr);
-        // The devices the delegate's start would make, less the graphics.
-        bb_audio_SetAudioDevice(new gxtkAudio);
-        bb_input_SetInputDevice((new c_InputDevice)->m_new());
-        bb_app_ValidateDeviceWindow(false);
+        td_test::InstallWindowlessDevices();
         game->p_OnCreate();
     }
 

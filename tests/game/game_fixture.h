@@ -10,6 +10,7 @@
 #include "audio/audio.h"
 #include "framework/framework.h"
 #include "game/my_game.h"
+#include "tests/support/windowless_game.h"
 #include "game/player_slots.h"
 #include "tests/framework/zamp_fakes.h"
 
@@ -25,10 +26,7 @@ public:
 class GameFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        bbInit();
-        bbMain();
-        game = dynamic_cast<c_MyGame*>(bb_app__app);
+        game = td_test::CreateWindowlessGame();
         ASSERT_NE(game, nullptr);
         zamp_test::InstallFakeMachine();
     }

@@ -7,6 +7,7 @@
 #include "audio/audio.h"
 #include "framework/framework.h"
 #include "game/my_game.h"
+#include "tests/support/windowless_game.h"
 #include "game/online.h"
 #include "scores/scores.h"
 #include "tests/net/net_test_support.h"
@@ -50,15 +51,10 @@ std::string Answer() {
 class Online : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("ALSOFT_DRIVERS", "null", 1);
         unsetenv("TUMBLEDRIFT_SCORE_URL");
-        bbInit();
-        bbMain();
-        game = dynamic_cast<c_MyGame*>(bb_app__app);
+        game = td_test::CreateWindowlessGame();
         ASSERT_NE(game, nullptr);
-        bb_audio_SetAudioDevice(new gxtkAudio);
-        bb_input_SetInputDevice((new c_InputDevice)->m_new());
-        bb_app_ValidateDeviceWindow(false);
+        td_test::InstallWindowlessDevices();
         game->p_OnCreate();
     }
     void TearDown() override { unsetenv("TUMBLEDRIFT_SCORE_URL"); }

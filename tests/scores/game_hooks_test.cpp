@@ -8,6 +8,7 @@
 #include "audio/audio.h"
 #include "framework/framework.h"
 #include "game/my_game.h"
+#include "tests/support/windowless_game.h"
 #include "scores/scores.h"
 
 namespace {
@@ -38,14 +39,9 @@ protected:
     c_MyGame* game = nullptr;
 
     void SetUp() override {
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        bbInit();
-        bbMain();
-        game = dynamic_cast<c_MyGame*>(bb_app__app);
+        game = td_test::CreateWindowlessGame();
         ASSERT_NE(game, nullptr);
-        bb_audio_SetAudioDevice(new gxtkAudio);
-        bb_input_SetInputDevice((new c_InputDevice)->m_new());
-        bb_app_ValidateDeviceWindow(false);
+        td_test::InstallWindowlessDevices();
     }
 
     // A stored record of a player called "Wren" with Normal's best scores 300, 200, 100.

@@ -1,6 +1,8 @@
 // Bitmap-font text layout.
 #include "framework/text.h"
 
+#include "framework/kerning.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,16 +19,7 @@ int bb_zamp_ZAMP_FontKern[kZampKernSize];
 
 namespace {
 
-// Start contents of the kerning table, by character code from 32.
-const int kKerning[kZampKernSize] = {
-    24, 9,  17, 22, 22, 22, 22, 9,  15, 15, 23, 22, 9,  22, 9,  22, // 32..47
-    22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 9,  9,  22, 22, 22, 22, // 48..63
-    22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, // 64..79
-    22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 15, 22, 15, 22, 22, // 80..95
-    9,  22, 22, 22, 22, 22, 22, 22, 22, 11, 18, 22, 9,  22, 22, 22, // 96..111
-    22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 18, 9,  18, 22, 0,  // 112..127
-    0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  // 128..143
-};
+static_assert(kZampStartKerningSize == kZampKernSize, "one kerning entry per character 32..143");
 
 // The character that introduces an icon; the next character picks it.
 constexpr int kIconMark = 172;
@@ -176,5 +169,5 @@ String bb_zamp_rstr(String s, int n, String pad) {
 }
 
 void zamp_InitText() {
-    std::memcpy(bb_zamp_ZAMP_FontKern, kKerning, sizeof kKerning);
+    std::memcpy(bb_zamp_ZAMP_FontKern, kZampStartKerning, sizeof kZampStartKerning);
 }

@@ -3,17 +3,12 @@
 // glyphs and icons sit inside their 64 x 64 frames.
 #pragma once
 
+#include "framework/kerning.h"
+
 namespace datagen {
 
-// Advance of character 32 + i.
-inline constexpr int kFontAdvance[96] = {
-    24, 9,  17, 22, 22, 22, 22, 9,  15, 15, 23, 22, 9,  22, 9,  22, // 32..47
-    22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 9,  9,  22, 22, 22, 22, // 48..63
-    22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, // 64..79
-    22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 15, 22, 15, 22, 22, // 80..95
-    9,  22, 22, 22, 22, 22, 22, 22, 22, 11, 18, 22, 9,  22, 22, 22, // 96..111
-    22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 18, 9,  18, 22, 0,  // 112..127
-};
+// Advance of character 32 + i: the game's own kerning table.
+inline constexpr const int* kFontAdvance = kZampStartKerning;
 
 // Glyphs are drawn with the frame centre on the pen position and the pen then
 // moves by the character's advance. Every glyph therefore starts its cell

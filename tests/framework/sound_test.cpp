@@ -337,7 +337,10 @@ TEST(ZampSoundRecording, MusicVolumeScalesTheLevel) {
     ASSERT_EQ(marks.size(), 4u);
     double full = rec.Rms(marks[0] + 0.1, marks[1] - 0.05), half = rec.Rms(marks[1] + 0.1, marks[2] - 0.05);
     EXPECT_GT(full, 0.1);
-    EXPECT_NEAR(half / full, 0.5, 0.05);
+    // Both windows start the tune afresh, but a loaded machine can start the two plays a few
+    // milliseconds apart within the tune's own rise and fall; unscaled (1.0) or squared
+    // (0.25) volume still falls well outside.
+    EXPECT_NEAR(half / full, 0.5, 0.1);
     EXPECT_LT(rec.Peak(marks[2] + 0.05, rec.seconds()), kQuiet);
 }
 

@@ -29,7 +29,7 @@ protected:
         zamp_test::machine.clock = 270; // the wobble at its widest: +3 sideways, -0.5 up
     }
 
-    // The local board as the design lays it out; the row wobbleRow (or none) sways.
+    // The local board as it is laid out; the row wobbleRow (or none) sways.
     void ExpectLocal(int wobbleRow) {
         bb_zamp_ResetDraw();
         bb_zamp_DrawImg(82, 300, 410, 0);

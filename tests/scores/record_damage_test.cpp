@@ -271,7 +271,7 @@ TEST_F(RecordDamage, OddNumbersAreReadAndChecked) {
     EXPECT_EQ(bb_zamp_ZAMP_Set[0], 3);
 }
 
-// Only what the design discards is lost: saving after a damaged load keeps every trusted block as it
+// Only what the checks discard is lost: saving after a damaged load keeps every trusted block as it
 // was stored.
 TEST_F(RecordDamage, SavingAfterADamagedLoadKeepsTheTrustedBlocks) {
     std::vector<std::string> f = good;

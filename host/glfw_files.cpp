@@ -22,7 +22,8 @@ String ExecutableFolder() {
     char path[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
     if (n < 0) n = 0;
-    String file = String::FromUtf8(path, static_cast<int>(n)).Replace("\\", "/");
+    // A backslash is an ordinary character of a file name on this system.
+    String file = String::FromUtf8(path, static_cast<int>(n));
     int slash = file.FindLast("/");
     // The executable's path always has a folder; without one there is no
     // base to map data paths onto.

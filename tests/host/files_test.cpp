@@ -101,6 +101,27 @@ TEST_F(HostFiles, VirtualPathsMapBesideTheExecutable) {
         EXPECT_EQ(game.PathToFilePath(c.path).ToUtf8(), c.mapped) << c.path;
 }
 
+// A backslash is an ordinary character of a folder name here: a copy of this
+// program kept in such a folder runs the mapping cases above from there.
+TEST_F(HostFiles, ABackslashInTheExecutablesFolderIsKept) {
+    const std::string copyFolder = folder + "/a\\b";
+    ASSERT_EQ(mkdir(copyFolder.c_str(), 0700), 0);
+    const std::string copy = copyFolder + "/host_test";
+    {
+        std::ifstream in("/proc/self/exe", std::ios::binary);
+        std::ofstream out(copy, std::ios::binary);
+        out << in.rdbuf();
+    }
+    ASSERT_EQ(chmod(copy.c_str(), 0700), 0);
+    int code = InChild([&copy] {
+        if (!freopen("/dev/null", "w", stdout)) return 126;
+        execl(copy.c_str(), copy.c_str(), "--gtest_filter=HostFiles.VirtualPathsMapBesideTheExecutable",
+              static_cast<char*>(nullptr));
+        return 127;
+    });
+    EXPECT_EQ(code, 0);
+}
+
 TEST_F(HostFiles, OrdinaryPathsComeBackUnchanged) {
     String path("gfx/a.png");
     EXPECT_EQ(game.PathToFilePath(path).Identity(), path.Identity());

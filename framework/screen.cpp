@@ -307,8 +307,11 @@ int bb_zamp_RenderWorld() {
     int w = zamp_platform.deviceWidth();
     int h = zamp_platform.deviceHeight();
     int larger = w > h ? w : h;
-    bb_zamp_ZAMP_Scale = static_cast<float>(larger) / static_cast<float>(bb_zamp_ZAMP_TargetSize);
-    if (bb_zamp_ZAMP_Scale > 0.0f) {
+    // A window with no size (minimised) keeps the previous scale: the pointer and the virtual size are
+    // divided by it.
+    float scale = static_cast<float>(larger) / static_cast<float>(bb_zamp_ZAMP_TargetSize);
+    if (scale > 0.0f) {
+        bb_zamp_ZAMP_Scale = scale;
         bb_zamp_jscrw = static_cast<int>(static_cast<float>(w) / bb_zamp_ZAMP_Scale);
         bb_zamp_jscrh = static_cast<int>(static_cast<float>(h) / bb_zamp_ZAMP_Scale);
     }

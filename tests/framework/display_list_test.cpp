@@ -104,6 +104,22 @@ TEST_F(DisplayList, VirtualScreenFollowsTheWindow) {
     }
 }
 
+TEST_F(DisplayList, AWindowWithNoSizeKeepsThePreviousScale) {
+    machine.width = 1280;
+    machine.height = 720;
+    bb_zamp_RenderWorld();
+    machine.width = 0;
+    machine.height = 0;
+    bb_zamp_RenderWorld();
+    EXPECT_FLOAT_EQ(bb_zamp_ZAMP_Scale, 1.6f);
+    EXPECT_EQ(bb_zamp_jscrw, 800);
+    EXPECT_EQ(bb_zamp_jscrh, 450);
+    // The pointer is divided by the scale.
+    machine.mouseX = 160;
+    zamp_UpdatePointer();
+    EXPECT_FLOAT_EQ(bb_zamp_ZAMP_Touch[101], 100.0f);
+}
+
 TEST_F(DisplayList, OverscanShrinksAndShiftsThePicture) {
     machine.width = 1280;
     machine.height = 720;

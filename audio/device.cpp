@@ -42,10 +42,11 @@ gxtkAudio::gxtkAudio() {
     channels[kMusicChannel].AL_Source();
 }
 
-// A sample stays alive while a channel may still be sounding it.
+// A sample stays alive while a channel may still be sounding it. It is marked at once, not
+// queued, so the bytes it holds count towards the increment that reached the device.
 void gxtkAudio::mark() {
     for (gxtkChannel& chan : channels) {
-        if (chan.state != 0 && SourceState(chan.source) != AL_STOPPED) gc_mark_q(chan.sample);
+        if (chan.state != 0 && SourceState(chan.source) != AL_STOPPED) gc_mark(chan.sample);
     }
 }
 

@@ -163,4 +163,18 @@ TEST(AudioSample, TheCollectorKeepsSamplesThatMayStillSound) {
     });
 }
 
+TEST(AudioSample, TheDeviceMarksASoundingSampleAtOnce) {
+    InNullDevice([](Rig& r) {
+        gxtkSample* playing = r.Load(r.Tone("loop.wav", 441));
+        r.device->PlaySample(playing, 0, 1);
+        // After a full finish the device is queued again and its sample is unmarked.
+        gc_full_finish();
+        ASSERT_EQ(playing->flags & 3, gc_markbit);
+        int before = gc_marked_bytes;
+        r.device->mark();
+        EXPECT_NE(playing->flags & 3, gc_markbit);
+        EXPECT_EQ(gc_marked_bytes - before, playing->flags & ~7) << "the sample was only queued";
+    });
+}
+
 } // namespace

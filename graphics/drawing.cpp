@@ -203,7 +203,8 @@ int bb_graphics_Scale(float x, float y) {
 
 // y points down, so a positive angle turns geometry counter-clockwise on screen.
 int bb_graphics_Rotate(float degrees) {
-    double a = degrees * D2R; // the product in single precision, then widened
+    // The product in double precision, as for every sine of an angle in degrees.
+    double a = static_cast<double>(degrees) * static_cast<double>(D2R);
     float c = static_cast<float>(std::cos(a));
     float s = static_cast<float>(std::sin(a));
     return bb_graphics_Transform(c, -s, s, c, 0, 0);

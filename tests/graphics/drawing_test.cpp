@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tests/graphics/graphics_window.h"
+#include "util/math.h"
 
 namespace td_graphics_test {
 namespace {
@@ -31,6 +32,10 @@ TEST_F(Drawing, RotateNinetyTurnsCounterClockwiseOnScreen) {
     EXPECT_NEAR(m[1], -1, 1e-6);
     EXPECT_NEAR(m[2], 1, 1e-6);
     EXPECT_NEAR(m[3], 0, 1e-6);
+    // The angle times D2R is formed in double precision: 90 degrees then lies just below pi/2 and its
+    // cosine is a tiny positive number (a single-precision product would round above pi/2).
+    EXPECT_GT(m[0], 0.0f);
+    EXPECT_EQ(m[0], static_cast<float>(std::cos(90.0 * static_cast<double>(D2R))));
 
     bb_graphics_SetMatrix(1, 0, 0, 1, 0, 0);
     bb_graphics_Translate(200, 200);

@@ -315,8 +315,10 @@ TEST(ZampSoundRecording, EffectsAtVolumeZeroAreSilentButStillTakeChannels) {
         },
         rec, marks);
     ASSERT_EQ(marks.size(), 2u);
-    // Only the last effect is heard, from where it was played.
-    EXPECT_NEAR(rec.FirstAbove(kQuiet), marks[1], 0.04);
+    // Only the last effect is heard, from where it was played: the silent ones began 0.4 s
+    // earlier. The jingle's soft attack and a busy mixer thread can put its first audible
+    // sample a few periods after the mark.
+    EXPECT_NEAR(rec.FirstAbove(kQuiet), marks[1], 0.1);
     EXPECT_GT(rec.Rms(marks[1] + 0.05, marks[1] + 0.2), 0.1);
 }
 

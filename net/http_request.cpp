@@ -42,6 +42,9 @@ int c_HttpRequest::p_Send2(String data, String mimeType, String encoding) {
 }
 
 int c_HttpRequest::p_Send() {
+    // A connection still open from an earlier send is abandoned: close it, or its handle and the
+    // worker waiting on it would stay with the process for good.
+    if (m__sock) m__sock->p_Close();
     gc_assign(m__sock, (new c_Socket)->m_new("stream"));
     _finished = false;
     _headBytes = 0;

@@ -212,6 +212,28 @@ TEST_F(Http, ARequestCanBeOpenedAgain) {
     EXPECT_EQ(peer.Request(), "GET //2 HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
 }
 
+TEST_F(Http, OpeningAgainInFlightEndsTheOldConnection) {
+    PeerScript silent;
+    silent.end = PeerScript::kHold; // reads the request, never answers, never closes
+    LocalPeer first(silent);
+    PeerScript script;
+    script.reply = {"HTTP/1.0 200 OK\r\n\r\nsecond"};
+    LocalPeer second(script);
+    c_HttpRequest* r = (new c_HttpRequest)->m_new2("GET", Url(first.port()).c_str(), listener);
+    r->p_Send();
+    ASSERT_TRUE(PumpUntil([&] { return r->m__sock->p_IsConnected(); }));
+    ASSERT_FALSE(first.Request().empty());
+    c_Socket* old = r->m__sock;
+    r->p_Open("GET", Url(second.port()).c_str(), listener);
+    r->p_Send();
+    ASSERT_TRUE(PumpUntil([&] { return listener->calls > 0; }));
+    EXPECT_EQ(listener->text, "second");
+    // The superseded connection is closed, which also wakes its pending receive.
+    EXPECT_FALSE(old->p_IsOpen());
+    EXPECT_TRUE(PumpUntil([&] { return old->m__rqueue->p_Idle(); }));
+    EXPECT_EQ(listener->calls, 1);
+}
+
 // A request whose connection is one end of a socket pair held by the test,
 // so that the test decides exactly which bytes each receive returns.
 class PairedHttp : public Http {

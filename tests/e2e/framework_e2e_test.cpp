@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-#include <sys/stat.h>
 
 using td_test::GameTest;
 using td_test::Image;
@@ -45,8 +44,7 @@ int Lit(const Image& shot, int x0, int y0, int w, int h) {
 }
 
 void Keep(const Image& shot, const std::string& name) {
-    mkdir("framework-shots", 0755);
-    shot.SavePng("framework-shots/" + name + ".png");
+    td_test::KeepShot(shot, "framework-shots", name);
 }
 
 class FrameworkE2E : public GameTest {

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 
 using td_test::GameTest;
 using td_test::Image;
@@ -14,8 +13,7 @@ using td_test::Image;
 namespace {
 
 void Keep(const Image& shot, const std::string& name) {
-    mkdir("gameplay-shots", 0755);
-    shot.SavePng("gameplay-shots/" + name + ".png");
+    td_test::KeepShot(shot, "gameplay-shots", name);
 }
 
 // The 640 x 480 window shows the 800 x 600 virtual screen at 0.8 pixels a unit; the level's cell
@@ -60,12 +58,7 @@ protected:
         WaitFrames(4000);
         ASSERT_TRUE(game().Running());
     }
-    void Press(const std::string& key) {
-        x().KeyDown(key);
-        WaitFrames(150);
-        x().KeyUp(key);
-        WaitFrames(150);
-    }
+    void Press(const std::string& key) { PressKey(key); }
 };
 
 TEST_F(GameplayE2E, ARunShowsTheLevelAndAFlapLiftsTheBird) {

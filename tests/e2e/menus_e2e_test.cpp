@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 
 using td_test::GameTest;
 using td_test::Image;
@@ -14,8 +13,7 @@ using td_test::Image;
 namespace {
 
 void Keep(const Image& shot, const std::string& name) {
-    mkdir("menus-shots", 0755);
-    shot.SavePng("menus-shots/" + name + ".png");
+    td_test::KeepShot(shot, "menus-shots", name);
 }
 
 bool HasStateFile(const std::vector<std::string>& files) {
@@ -33,12 +31,7 @@ protected:
     }
     // One press: held across several updates, then released across several more, so that the
     // menus see it down and then up whatever the timing of the updates.
-    void Press(const std::string& key) {
-        x().KeyDown(key);
-        WaitFrames(150);
-        x().KeyUp(key);
-        WaitFrames(150);
-    }
+    void Press(const std::string& key) { PressKey(key); }
     // The picture once it has stopped changing (at most a few seconds).
     Image Settled() {
         Image last = x().Screenshot(window());

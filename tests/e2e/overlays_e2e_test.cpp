@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 
 using td_test::GameTest;
 using td_test::Image;
@@ -28,8 +27,7 @@ std::string Field(const std::string& record, int i) {
 }
 
 void Keep(const Image& shot, const std::string& name) {
-    mkdir("overlays-shots", 0755);
-    shot.SavePng("overlays-shots/" + name + ".png");
+    td_test::KeepShot(shot, "overlays-shots", name);
 }
 
 class OverlaysE2E : public GameTest {
@@ -58,12 +56,7 @@ protected:
     }
     // A press held over several updates, then released over several more: the screens read keys
     // as held, once per update, so an instant tap could fall between two updates.
-    void Press(const char* keysym) {
-        x().KeyDown(keysym);
-        WaitFrames(250);
-        x().KeyUp(keysym);
-        WaitFrames(250);
-    }
+    void Press(const char* keysym) { PressKey(keysym, 250); }
     // The saved record once the game has written it (waits up to 5 seconds), or "".
     std::string SavedRecord() {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);

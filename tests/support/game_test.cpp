@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <sys/stat.h>
 #include <thread>
 
 namespace td_test {
@@ -52,6 +53,18 @@ bool GameTest::StartGameWithState(const std::string& state, int timeoutMs) {
 
 void GameTest::WaitFrames(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void GameTest::PressKey(const std::string& keysym, int holdMs) {
+    x().KeyDown(keysym);
+    WaitFrames(holdMs);
+    x().KeyUp(keysym);
+    WaitFrames(holdMs);
+}
+
+void KeepShot(const Image& shot, const std::string& folder, const std::string& name) {
+    mkdir(folder.c_str(), 0755);
+    shot.SavePng(folder + "/" + name + ".png");
 }
 
 } // namespace td_test

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 #include "tests/support/game_process.h"
 #include "tests/support/x_session.h"
@@ -27,6 +28,10 @@ protected:
     // Lets the game run for ms milliseconds (about 60 updates a second).
     static void WaitFrames(int ms);
 
+    // One key press held for holdMs, then released for as long: the game reads keys once per
+    // update, so an instant tap could fall between two updates.
+    void PressKey(const std::string& keysym, int holdMs = 150);
+
     XvfbDisplay& display() { return *display_; }
     XSession& x() { return *x_; }
     GameProcess& game() { return *game_; }
@@ -38,5 +43,9 @@ private:
     std::unique_ptr<GameProcess> game_;
     unsigned long window_ = 0;
 };
+
+// Saves a screenshot as <folder>/<name>.png in the working folder (the build folder), for a person
+// to look at.
+void KeepShot(const Image& shot, const std::string& folder, const std::string& name);
 
 } // namespace td_test

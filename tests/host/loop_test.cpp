@@ -3,11 +3,11 @@
 
 #include <functional>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "host/glfw_game.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -212,28 +212,15 @@ TEST(HostDispatch, AnEscapingExceptionEndsTheProgram) {
     public:
         void UpdateGame() override { throw(new ThrowableObject)->m_new(); }
     };
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 1);
+    ChildResult child = RunInChild([] {
         FakeClockGame game;
         game.SetDelegate(new Throwing);
         game.StartGame();
         game.UpdateGame();
         _exit(77);
-    }
-    close(fds[1]);
-    std::string out;
-    char buf[256];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof(buf))) > 0;)
-        out.append(buf, n);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 255);
-    EXPECT_EQ(out, "Tambro Runtime Error : Uncaught Tambro Exception\n");
+    });
+    EXPECT_EQ(child.status, 255);
+    EXPECT_EQ(child.out, "Tambro Runtime Error : Uncaught Tambro Exception\n");
 }
 
 } // namespace

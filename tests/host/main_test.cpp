@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "host/glfw_game.h"
+#include "tests/support/child_process.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -14,22 +14,8 @@ namespace {
 // Runs fn in a child process with standard output captured; returns the
 // exit code and the output.
 template <class Fn> std::pair<int, std::string> InChild(Fn fn) {
-    int fds[2];
-    if (pipe(fds) != 0) return {-1, ""};
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 1);
-        _exit(fn());
-    }
-    close(fds[1]);
-    std::string out;
-    char buf[256];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof(buf))) > 0;)
-        out.append(buf, n);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    ChildResult r = RunInChild([&] { _exit(fn()); });
+    return {r.status, r.out};
 }
 
 int NoInit() {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/runtime.h"
-#include "tests/runtime/child_process.h"
+#include "tests/support/child_process.h"
 
 namespace {
 

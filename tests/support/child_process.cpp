@@ -1,4 +1,4 @@
-#include "tests/runtime/child_process.h"
+#include "tests/support/child_process.h"
 
 #include <poll.h>
 #include <signal.h>

@@ -1,6 +1,8 @@
 // The sound API: c_Sound and the bb_audio_* functions over the one device.
 #include "audio/audio.h"
 
+#include "host/data_path.h"
+
 // The device, set by the delegate's start.
 gxtkAudio* bb_audio_device = nullptr;
 
@@ -8,16 +10,6 @@ namespace {
 
 void MarkAudioRoots() {
     gc_mark_q(bb_audio_device);
-}
-
-// Bare asset names are read from the data folder; paths that name a scheme, a drive,
-// the working folder or the root are used as given. The same rule as the graphics
-// module's bb_data_FixDataPath, kept here because audio does not sit above graphics.
-String DataPath(const String& path) {
-    int colon = path.Find(String(":/"));
-    if (colon != -1 && path.Find(String("/")) == colon + 1) return path;
-    if (path.StartsWith(String("./")) || path.StartsWith(String("/"))) return path;
-    return String("tambro://data/") + path;
 }
 
 } // namespace
@@ -46,7 +38,7 @@ int bb_audio_SetAudioDevice(gxtkAudio* device) {
 }
 
 c_Sound* bb_audio_LoadSound(String path) {
-    gxtkSample* sample = bb_audio_device->LoadSample(DataPath(path));
+    gxtkSample* sample = bb_audio_device->LoadSample(bb_data_FixDataPath(path));
     if (!sample) return nullptr;
     return (new c_Sound)->m_new(sample);
 }
@@ -70,7 +62,7 @@ int bb_audio_SetChannelRate(int channel, float rate) {
 }
 
 int bb_audio_PlayMusic(String path, int flags) {
-    return bb_audio_device->PlayMusic(DataPath(path), flags);
+    return bb_audio_device->PlayMusic(bb_data_FixDataPath(path), flags);
 }
 
 int bb_audio_StopMusic() {

@@ -2,6 +2,8 @@
 // of a frame placed at the drawing position); the data-path rule and fonts.
 #pragma once
 
+#include "host/data_path.h"
+
 #include "graphics/surface.h"
 #include "runtime/runtime.h"
 
@@ -58,6 +60,3 @@ c_Image* bb_graphics_LoadImage(String path, int frameCount, int flags);
 c_Image* bb_graphics_LoadImage2(String path, int frameWidth, int frameHeight, int frameCount, int flags);
 // Selects the current font; null selects the default font "pilu_font.png" (loaded once).
 int bb_graphics_SetFont(c_Image* font, int firstChar);
-// A bare file name becomes a "tambro://data/" path; schemes, drive letters,
-// "./" and "/" paths come back unchanged.
-String bb_data_FixDataPath(String path);

@@ -2,6 +2,7 @@
 // events, joysticks, files and the persisted state.
 #pragma once
 
+#include "host/data_path.h"
 #include "host/game.h"
 #include "host/glfw_game.h"
 #include "host/joystick.h"

@@ -78,7 +78,8 @@ void zamp_InitGameState() {
     bb_zamp_ZAMP_LastRank = 0;
     bb_zamp_ZAMP_LastPlay = 0;
     bb_zamp_ZAMP_ForceSend = 0;
-    bb_zamp_ZAMP_CanSend = 0;
+    // Sending is allowed from the start, so the exchange at creation can go.
+    bb_zamp_ZAMP_CanSend = 1;
 
     bb_zamp_ZAMP_AllowName = 0;
     bb_zamp_ZAMP_AllowMouseControl = 0;

@@ -42,7 +42,6 @@ String Piece(const Array<String>& pieces, int i) {
 void zamp_InitOnline() {
     bb_zamp_ZAMP_WebQueue = 0;
     bb_zamp_ZAMP_WebReceived = String();
-    bb_zamp_ZAMP_CanSend = 1;
 }
 
 String zamp_ScoreServer() {

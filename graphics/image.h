@@ -1,5 +1,5 @@
 // Images: a surface cut into equally sized frames, with a handle (the point
-// of a frame placed at the drawing position); the data-path rule and fonts.
+// of a frame placed at the drawing position); loading and fonts.
 #pragma once
 
 #include "host/data_path.h"

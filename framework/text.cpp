@@ -1,8 +1,6 @@
 // Bitmap-font text layout.
 #include "framework/text.h"
 
-#include "framework/kerning.h"
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +17,6 @@ int bb_zamp_ZAMP_FontKern[kZampKernSize];
 
 namespace {
 
-static_assert(kZampStartKerningSize == kZampKernSize, "one kerning entry per character 32..143");
 
 // The character that introduces an icon; the next character picks it.
 constexpr int kIconMark = 172;

@@ -1,11 +1,13 @@
 // The zamp module's bitmap-font text: kerning, inline button icons, line breaks and the wave.
 #pragma once
 
+#include "framework/kerning.h"
+
 class String;
 
 // [SECTION] Kerning: advance in font pixels of the characters 32..143.
 constexpr int kZampKernFirst = 32;
-constexpr int kZampKernSize = 112;
+constexpr int kZampKernSize = kZampStartKerningSize;
 extern int bb_zamp_ZAMP_FontKern[kZampKernSize];
 
 // Draws s with the loaded font (nothing without one, returning 0). ax and ay anchor the text: 0, 1, 2

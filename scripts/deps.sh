@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
-# Installs what Tumbledrift needs to build, run and test on Debian 12.
-# Safe to run again: apt-get skips what is already there.
+# Installs what Tumbledrift needs on Debian 12. Safe to run again: apt-get skips
+# what is already there.
+#   bash scripts/deps.sh            build and play (the game and its score server)
+#   bash scripts/deps.sh test       also what the test suite needs
+#   bash scripts/deps.sh fuzz       also the clang toolchain for fuzzing and sanitizers
+#   bash scripts/deps.sh bench      also the tools the benchmarks compare against
+#   bash scripts/deps.sh package    also what checks the desktop files and the package
+# Several groups may be given at once.
 set -euo pipefail
 
 SUDO=""
@@ -9,11 +15,24 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PACKAGES=(
   cmake g++ make pkg-config
   libglfw3-dev libgl-dev libgl1-mesa-dri libopenal-dev libstb-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool libxtst-dev libx11-dev imagemagick sox vorbis-tools libvorbis-dev
-  fonts-dejavu-core
-  time
+  libcpp-httplib-dev libsqlite3-dev libpq-dev
+  curl
 )
+for group in "$@"; do
+  case "$group" in
+    test)
+      PACKAGES+=(
+        libgtest-dev libgmock-dev libbenchmark-dev
+        xvfb xauth xdotool libxtst-dev libx11-dev imagemagick sox vorbis-tools libvorbis-dev
+        fonts-dejavu-core time
+        postgresql chromium
+      ) ;;
+    fuzz) PACKAGES+=(clang-16 libclang-rt-16-dev llvm-16) ;;
+    bench) PACKAGES+=(valgrind wrk libsdl2-dev time) ;;
+    package) PACKAGES+=(desktop-file-utils appstream dpkg-dev file) ;;
+    *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -5,4 +5,11 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
 cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-tests -j"$(nproc)"
+# The score server's PostgreSQL tests use a local cluster; without one they skip and say why.
+if TD_TEST_POSTGRES_URL=$(bash scripts/test-postgres.sh); then
+  export TD_TEST_POSTGRES_URL
+else
+  unset TD_TEST_POSTGRES_URL
+  echo "test.sh: no PostgreSQL cluster could be started; the PostgreSQL tests will be skipped" >&2
+fi
 cd build-tests && ctest --output-on-failure -j"$(nproc)"

@@ -12,6 +12,7 @@
 #include <stb_image.h>
 
 #include "audio/audio_files.h"
+#include "host/data_path.h"
 
 extern char** environ;
 
@@ -40,7 +41,9 @@ bool EndsWithNoCase(const String& path, const char* ending) {
 String BBGlfwGame::PathToFilePath(String path) {
     if (_baseDir.Length() == 0) _baseDir = ExecutableFolder();
     if (!path.StartsWith("tambro:")) return path;
-    if (path.StartsWith("tambro://data/")) return _baseDir + "/data/" + path.Slice(14);
+    // Beside the executable, or the installed share folder (a couple of
+    // lookups per asset, and assets are loaded once).
+    if (path.StartsWith("tambro://data/")) return DataFolderFor(_baseDir) + "/" + path.Slice(14);
     if (path.StartsWith("tambro://internal/")) {
         if (_internalDir.Length() == 0) _internalDir = _baseDir + "/internal";
         return _internalDir + "/" + path.Slice(18);

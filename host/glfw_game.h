@@ -9,6 +9,7 @@
 #pragma once
 
 #include "host/game.h"
+#include "host/joystick.h"
 
 struct GLFWwindow;
 
@@ -67,6 +68,8 @@ public:
     static void OnCursorPos(GLFWwindow* window, double x, double y);
     static void OnWindowClose(GLFWwindow* window);
     static void OnWindowSize(GLFWwindow* window, int width, int height);
+    // GLFW's joystick connection callback, installed once at start-up.
+    static void OnJoystickEvent(int jid, int event);
 
 protected:
     // Loop hooks over the window.
@@ -89,6 +92,7 @@ protected:
     int _joysticks[4] = {};
     int _joystickCount = 0;
     bool _joysticksCounted = false;
+    const JoystickCalls* _joystickCalls = &kGlfwJoystickCalls; // replaced by tests
 };
 
 // The program's host: GLFW as it is.

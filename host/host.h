@@ -4,5 +4,6 @@
 
 #include "host/data_path.h"
 #include "host/game.h"
+#include "host/gamepad.h"
 #include "host/glfw_game.h"
 #include "host/joystick.h"

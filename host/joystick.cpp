@@ -1,9 +1,15 @@
 // Joysticks: the slot map of up to four devices and the two fixed layouts.
+// A device GLFW recognises as a gamepad is read through its standard state
+// instead of its raw numbering, which differs between systems and drivers.
 #include "host/joystick.h"
 
 #include <GLFW/glfw3.h>
 
+#include "host/gamepad.h"
 #include "host/glfw_game.h"
+
+const JoystickCalls kGlfwJoystickCalls = {glfwJoystickPresent, glfwGetJoystickAxes, glfwGetJoystickButtons,
+                                          glfwGetGamepadState, glfwUpdateGamepadMappings};
 
 namespace {
 
@@ -62,7 +68,7 @@ int BBGlfwGame::CountJoysticks(bool update) {
     if (!update && _joysticksCounted) return _joystickCount;
     _joystickCount = 0;
     for (int jid = 0; jid <= GLFW_JOYSTICK_LAST && _joystickCount < 4; ++jid) {
-        if (glfwJoystickPresent(jid)) _joysticks[_joystickCount++] = jid;
+        if (_joystickCalls->present(jid)) _joysticks[_joystickCount++] = jid;
     }
     _joysticksCounted = true;
     return _joystickCount;
@@ -72,14 +78,25 @@ bool BBGlfwGame::PollJoystick(int port, Array<float> joyx, Array<float> joyy, Ar
                               Array<bool> buttons) {
     int count = CountJoysticks(false);
     if (port < 0 || port >= count) return false;
-    int axisCount = 0, buttonCount = 0;
-    const float* axes = glfwGetJoystickAxes(_joysticks[port], &axisCount);
-    if (!axes) return false;
-    const unsigned char* pressed = glfwGetJoystickButtons(_joysticks[port], &buttonCount);
-    if (!pressed) return false;
+    int jid = _joysticks[port];
     float values[6];
     bool down[32];
-    ReadJoystickLayout(axes, axisCount, pressed, buttonCount, values, down);
+    // Asked afresh on every poll: the device behind a number can change
+    // between updates, and mappings can arrive after it was connected.
+    GLFWgamepadstate state;
+    if (_joystickCalls->gamepadState(jid, &state)) {
+        float padAxes[5];
+        unsigned char padButtons[14];
+        ReadGamepadAsPad(state, padAxes, padButtons);
+        ReadJoystickLayout(padAxes, 5, padButtons, 14, values, down);
+    } else {
+        int axisCount = 0, buttonCount = 0;
+        const float* axes = _joystickCalls->axes(jid, &axisCount);
+        if (!axes) return false;
+        const unsigned char* pressed = _joystickCalls->buttons(jid, &buttonCount);
+        if (!pressed) return false;
+        ReadJoystickLayout(axes, axisCount, pressed, buttonCount, values, down);
+    }
     joyx[0] = values[0];
     joyy[0] = values[1];
     joyz[0] = values[2];
@@ -89,4 +106,11 @@ bool BBGlfwGame::PollJoystick(int port, Array<float> joyx, Array<float> joyy, Ar
     for (int i = 0; i < 32; ++i)
         buttons[i] = down[i];
     return true;
+}
+
+// A device connected or removed: the slot map is rebuilt at the next query,
+// so a pad plugged in during play is picked up and the pads after a removed
+// one move up instead of going unread behind the gap.
+void BBGlfwGame::OnJoystickEvent(int jid, int event) {
+    if (_glfwGame) _glfwGame->_joysticksCounted = false;
 }

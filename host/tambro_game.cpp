@@ -1,4 +1,5 @@
 // The program's start-up, loop and shutdown.
+#include "host/gamepad.h"
 #include "host/glfw_game.h"
 
 #include <cstdio>
@@ -22,6 +23,8 @@ int BBTambroGame::Main(int argc, const char** argv) {
         std::fflush(stdout);
         std::exit(-1);
     }
+    glfwSetJoystickCallback(BBGlfwGame::OnJoystickEvent);
+    LoadGamepadMappingsFromEnvironment(kGlfwJoystickCalls);
 
     // The host lives for the whole process and is never collected.
     BBTambroGame* game = new BBTambroGame();

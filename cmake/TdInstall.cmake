@@ -1,0 +1,117 @@
+# Install rules and the Debian package.
+#
+#   cmake --install build --prefix PREFIX
+#
+# puts the game in PREFIX/bin and its data in PREFIX/share/tumbledrift/data,
+# where the installed game looks when there is no data folder beside it; adds
+# the desktop entry with its launcher, the icons, the AppStream metadata and
+# the manual page; and the score server with an example systemd unit. The
+# layout under PREFIX is fixed (bin, share, libexec): the game and its
+# launcher find each other and the data through it, wherever PREFIX is.
+#
+#   cd build && cpack -G DEB
+#
+# makes the Debian package (installs into /usr).
+
+set(TD_APP_ID org.tumbledrift.Tumbledrift)
+set(TD_VERSION 1.0.0)
+set(TD_PACKAGE_MAINTAINER "Tumbledrift developers <tumbledrift@example.org>"
+    CACHE STRING "Maintainer named in the Debian package")
+set(td_packaging ${CMAKE_SOURCE_DIR}/packaging)
+
+if(TARGET tumbledrift)
+  install(TARGETS tumbledrift RUNTIME DESTINATION bin)
+endif()
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION share/tumbledrift/data)
+
+# The desktop entry starts the game through this launcher, in a folder of its
+# own under the user's data folder, so the saved record stays between runs.
+install(PROGRAMS ${td_packaging}/tumbledrift-desktop DESTINATION libexec/tumbledrift)
+
+file(GLOB td_icons CONFIGURE_DEPENDS ${td_packaging}/icons/*.png)
+foreach(icon ${td_icons})
+  get_filename_component(size ${icon} NAME_WE)
+  install(FILES ${icon} DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME ${TD_APP_ID}.png)
+endforeach()
+
+install(FILES ${td_packaging}/${TD_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+install(FILES ${td_packaging}/tumbledrift.6 DESTINATION share/man/man6)
+
+if(TARGET tumbledrift-scores)
+  install(TARGETS tumbledrift-scores RUNTIME DESTINATION bin)
+  set(td_install_unit ON)
+else()
+  set(td_install_unit OFF)
+endif()
+
+# The desktop entry and the systemd unit name absolute paths, which are only
+# known once the prefix is: they are written at install time, with the paths
+# quoted the way each file format wants (a prefix may hold spaces or quotes).
+install(CODE "
+  set(td_packaging \"${td_packaging}\")
+  set(td_stage \"${CMAKE_BINARY_DIR}/packaging-staged\")
+  set(td_app_id \"${TD_APP_ID}\")
+  set(td_install_unit ${td_install_unit})
+")
+install(CODE [[
+  string(FIND "${CMAKE_INSTALL_PREFIX}" "\n" newline)
+  if(NOT newline EQUAL -1)
+    message(FATAL_ERROR "The install prefix holds a line break; a desktop entry cannot name it.")
+  endif()
+  file(MAKE_DIRECTORY "${td_stage}")
+
+  # Desktop entry: one quoted argument, with \ " ` $ escaped, every backslash
+  # then doubled for the string value, and % written as %%.
+  set(exec "${CMAKE_INSTALL_PREFIX}/libexec/tumbledrift/tumbledrift-desktop")
+  string(REPLACE "\\" "\\\\" exec "${exec}")
+  string(REPLACE "\"" "\\\"" exec "${exec}")
+  string(REPLACE "`" "\\`" exec "${exec}")
+  string(REPLACE "$" "\\$" exec "${exec}")
+  string(REPLACE "\\" "\\\\" exec "${exec}")
+  string(REPLACE "%" "%%" exec "${exec}")
+  file(READ "${td_packaging}/${td_app_id}.desktop.in" text)
+  string(REPLACE "@TD_DESKTOP_EXEC@" "\"${exec}\"" text "${text}")
+  file(WRITE "${td_stage}/${td_app_id}.desktop" "${text}")
+  file(INSTALL "${td_stage}/${td_app_id}.desktop" DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications")
+
+  # systemd unit: one quoted word, with \ and " escaped, % as %% and $ as $$.
+  if(td_install_unit)
+    set(exec "${CMAKE_INSTALL_PREFIX}/bin/tumbledrift-scores")
+    string(REPLACE "\\" "\\\\" exec "${exec}")
+    string(REPLACE "\"" "\\\"" exec "${exec}")
+    string(REPLACE "%" "%%" exec "${exec}")
+    string(REPLACE "$" "$$" exec "${exec}")
+    file(READ "${td_packaging}/tumbledrift-scores.service.in" text)
+    string(REPLACE "@TD_SERVER_EXEC@" "\"${exec}\"" text "${text}")
+    file(WRITE "${td_stage}/tumbledrift-scores.service" "${text}")
+    file(INSTALL "${td_stage}/tumbledrift-scores.service"
+         DESTINATION "${CMAKE_INSTALL_PREFIX}/share/doc/tumbledrift/examples")
+  endif()
+]])
+
+# The Debian package.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tumbledrift)
+set(CPACK_PACKAGE_VERSION ${TD_VERSION})
+set(CPACK_PACKAGE_VENDOR "Tumbledrift developers")
+set(CPACK_PACKAGE_CONTACT "${TD_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "arcade game: flap a small bird through generated levels")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Tumbledrift is a single-player 2D arcade game. You steer a small bird left
+and right and flap it upward against gravity through a generated level. Each
+level holds five coloured perches: land on them in colour order, then on the
+goal block, and the next level slides in. Hazards, spinners and a comet cost
+a life while you are in the air; three difficulties.
+
+The package also holds the score server, tumbledrift-scores, with an example
+systemd unit for it.")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TD_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Run-time dependencies come from the binaries themselves (dpkg-shlibdeps).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)

@@ -2,6 +2,7 @@
 // that makes its own connection to a private display.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -50,6 +51,43 @@ TEST(TambroMain, WithoutADisplayGlfwCannotStart) {
     // GLFW's own complaint through the error callback, then the host's line.
     EXPECT_EQ(out.rfind("GLFW Error: err=", 0), 0u) << out;
     EXPECT_NE(out.find("\nglfwInit failed\n"), std::string::npos) << out;
+}
+
+// The player's gamepad mappings reach the real GLFW at start-up: a good
+// file is taken without a word, a missing one costs one line and nothing
+// else.
+TEST(TambroMain, GamepadMappingsFileAtStartUp) {
+    td_test::XvfbDisplay display;
+    ASSERT_TRUE(display.ok());
+    char folder[] = "/tmp/td_main_mappings_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string good = std::string(folder) + "/good.txt";
+    const std::string missing = std::string(folder) + "/missing.txt";
+    {
+        std::ofstream(good) << "# one pad\n"
+                               "03000000ffff00001234000001000000,Tumbledrift Test Pad,a:b0,b:b1,x:b2,y:b3,"
+                               "back:b6,start:b7,dpup:h0.1,dpright:h0.2,dpdown:h0.4,dpleft:h0.8,"
+                               "leftx:a0,lefty:a1,rightx:a3,righty:a4,platform:Linux,\n";
+    }
+    const struct {
+        std::string path;
+        std::string out;
+    } cases[] = {
+        {good, ""},
+        {missing, "Gamepad mappings from \"" + missing +
+                      "\" not loaded: cannot open it (No such file or directory)\n"},
+    };
+    for (const auto& c : cases) {
+        auto [code, out] = InChild([&] {
+            setenv("TUMBLEDRIFT_GAMEPAD_MAPPINGS", c.path.c_str(), 1);
+            bb_std_set_program(NoInit, NoGame);
+            return BBTambroGame::Main(0, nullptr);
+        });
+        EXPECT_EQ(code, 0) << c.path;
+        EXPECT_EQ(out, c.out) << c.path;
+    }
+    unlink(good.c_str());
+    rmdir(folder);
 }
 
 } // namespace

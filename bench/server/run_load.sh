@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Load test of the score server on loopback: wrk sends valid submissions from many players (made by
+# the game's own code) to a Release build of tumbledrift-scores, first with SQLite, then with
+# PostgreSQL, and prints requests per second and latency percentiles for each. Bounded in time;
+# runs under nice. The rate limit is off. Not part of the test suite.
+#   bash bench/server/run_load.sh
+# Settings: TD_LOAD_SECONDS (10 per store), TD_LOAD_CONNECTIONS (32), TD_LOAD_THREADS (2),
+# TD_LOAD_PLAYERS (20000), TD_LOAD_BUILD (build-load, a Release build folder),
+# TD_LOAD_POSTGRES_URL (default: the local test cluster from scripts/test-postgres.sh; "none" skips).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+seconds="${TD_LOAD_SECONDS:-10}"
+connections="${TD_LOAD_CONNECTIONS:-32}"
+threads="${TD_LOAD_THREADS:-2}"
+players="${TD_LOAD_PLAYERS:-20000}"
+build="${TD_LOAD_BUILD:-build-load}"
+[ "$seconds" -ge 1 ] && [ "$seconds" -le 120 ] || { echo "TD_LOAD_SECONDS must be 1..120" >&2; exit 2; }
+
+bash scripts/deps.sh bench >&2
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTD_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j2 --target tumbledrift-scores server_load_submissions >&2
+
+work=$(mktemp -d)
+server_pid=""
+cleanup() {
+  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$build/bench/server/server_load_submissions" "$players" >"$work/submissions.txt"
+first=$(head -n 1 "$work/submissions.txt")
+
+# A loopback port nothing answers on.
+free_port() {
+  local port
+  for port in $(shuf -i 20000-40000 -n 50); do
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then echo "$port"; return; fi
+  done
+  echo "no free port found" >&2
+  exit 1
+}
+
+# run_one <label> <db>: starts the server on <db>, fills the store with one pass over the players,
+# then measures.
+run_one() {
+  local label="$1" db="$2" port
+  port=$(free_port)
+  nice -n 10 "$build/tumbledrift-scores" --listen "127.0.0.1:$port" --db "$db" --rate-limit 0 \
+    --log-level error >"$work/$label.log" 2>&1 &
+  server_pid=$!
+  for _ in $(seq 1 100); do
+    curl -sf -o /dev/null "http://127.0.0.1:$port/scores.json" && break
+    sleep 0.1
+  done
+  if ! curl -gsf -o /dev/null "http://127.0.0.1:$port$first"; then
+    echo "$label: the server does not accept a valid submission; its log:" >&2
+    cat "$work/$label.log" >&2
+    return 1
+  fi
+  TD_SUBMISSIONS="$work/submissions.txt" nice -n 10 wrk -t "$threads" -c "$threads" -d 3 \
+    -s bench/server/submissions.lua "http://127.0.0.1:$port" >/dev/null
+  local figures
+  figures=$(TD_SUBMISSIONS="$work/submissions.txt" nice -n 10 wrk -t "$threads" -c "$connections" \
+    -d "$seconds" --timeout 5s -s bench/server/submissions.lua "http://127.0.0.1:$port" | grep '^load:')
+  echo "$label ${figures#load: }"
+  kill "$server_pid"
+  wait "$server_pid" 2>/dev/null || true
+  server_pid=""
+}
+
+echo "machine: $(nproc) cores; before: $(uptime | sed 's/.*load average/load average/')"
+echo "wrk: $threads threads, $connections connections, $seconds s per store, $players players"
+run_one sqlite "$work/scores.sqlite"
+
+pg_url="${TD_LOAD_POSTGRES_URL:-}"
+if [ -z "$pg_url" ]; then
+  pg_url=$(bash scripts/test-postgres.sh) || pg_url=none
+fi
+if [ "$pg_url" = none ]; then
+  echo "postgresql skipped: no cluster"
+else
+  # A schema of its own, dropped afterwards.
+  schema="td_load_$$"
+  psql "$pg_url" -Xqc "create schema $schema" >/dev/null
+  sep='?'
+  case "$pg_url" in *\?*) sep='&' ;; esac
+  run_one postgresql "$pg_url${sep}options=-csearch_path%3D$schema" || true
+  psql "$pg_url" -Xqc "set client_min_messages to warning; drop schema $schema cascade" >/dev/null
+fi
+echo "after: $(uptime | sed 's/.*load average/load average/')"

@@ -9,10 +9,6 @@
 
 namespace {
 
-// The score scrambler's keyword; the score server knows the same text.
-const char kKeyword[] =
-    "ThePerchesComeInColourOrderAndTheGoalWaitsAtTheBottomRightSoFlapLightlyLittleBirdAndMindTheComets";
-
 // Player record slots written here.
 const int kPosX = 1, kPosY = 2, kScore = 50, kLives = 51, kDifficulty = 55, kLevelW = 61, kLevelH = 62,
           kLevelCount = 66, kSpawnTimer = 180;
@@ -43,9 +39,10 @@ c_MyGame* c_MyGame::m_new() {
 }
 
 int c_MyGame::p_OnCreate() {
-    bb_zamp_ZAMP_GameNum = 520;
+    // The game number and keyword come from the header the score server builds from too.
+    bb_zamp_ZAMP_GameNum = kZampGameNumber;
     bb_zamp_Rescramble();
-    bb_zamp_ZAMP_Keyword = kKeyword;
+    bb_zamp_ZAMP_Keyword = kZampKeyword;
     bb_zamp_Rescramble();
 
     bb_zamp_ZAMP_AllowName = 1;

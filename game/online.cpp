@@ -6,6 +6,7 @@
 #include "framework/framework.h"
 #include "game/my_game.h"
 #include "game/online.h"
+#include "scores/score_exchange.h"
 #include "scores/scores.h"
 
 #ifndef TD_SCORE_URL
@@ -17,14 +18,6 @@ int bb_zamp_ZAMP_WebQueue;
 String bb_zamp_ZAMP_WebReceived;
 
 namespace {
-
-// What the server expects in place of each character, applied in this order.
-const char* const kEscapes[][2] = {
-    {"&", "*!A!*"}, {"\\", "*!B!*"}, {"'", "*!C!*"}, {"`", "*!D!*"}, {"\"", "*!E!*"},
-    {"/", "*!F!*"}, {">", "*!G!*"},  {"#", "*!H!*"}, {"^", "*!I!*"}, {"{", "*!J!*"},
-    {"}", "*!K!*"}, {"<", "*!L!*"},  {"|", "*!M!*"}, {"%", "*!P!*"}, {"?", "*!Q!*"},
-    {"+", "*!R!*"}, {"$", "*!S!*"},  {",", "*!T!*"}, {" ", "*!U!*"},
-};
 
 // The online table: 22 pieces per game type, five places of four pieces
 // each after two leading ones; a place's name, then its score.
@@ -67,8 +60,9 @@ String zamp_SubmissionText(int mode) {
 }
 
 String zamp_EscapeScore(String text) {
-    for (const auto& e : kEscapes)
-        text = text.Replace(e[0], e[1]);
+    // The table is shared with the score server, which undoes it.
+    for (const ZampEscape& e : kZampEscapes)
+        text = text.Replace(String(&e.plain, 1), e.mark);
     return text;
 }
 

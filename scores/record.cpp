@@ -17,8 +17,8 @@
 #include "scores/scores.h"
 
 // The game as the record and the score server know it.
-int bb_zamp_ZAMP_GameVersion = 1;
-int bb_zamp_ZAMP_Levels = 3;
+int bb_zamp_ZAMP_GameVersion = kZampGameVersion;
+int bb_zamp_ZAMP_Levels = kZampGameTypes;
 
 // The player, written by bb_zamp_NewUser, the name entry and bb_zamp_Load.
 int bb_zamp_ZAMP_Username[kZampNameSize];
@@ -179,8 +179,8 @@ int bb_zamp_Load() {
 }
 
 void zamp_InitRecord() {
-    bb_zamp_ZAMP_GameVersion = 1;
-    bb_zamp_ZAMP_Levels = 3;
+    bb_zamp_ZAMP_GameVersion = kZampGameVersion;
+    bb_zamp_ZAMP_Levels = kZampGameTypes;
     std::fill(std::begin(bb_zamp_ZAMP_Username), std::end(bb_zamp_ZAMP_Username), 0);
     bb_zamp_ZAMP_UserIDA = 0;
     bb_zamp_ZAMP_UserIDB = 0;

@@ -8,10 +8,10 @@
 #pragma once
 
 #include "runtime/runtime.h"
+#include "scores/score_exchange.h"
 
 constexpr int kZampScoreSize = 10000; // entries of the local and the online score arrays
 constexpr int kZampNameSize = 16;     // name entries; the name proper is the first 13
-constexpr int kZampScrambleSize = 64; // entries of the scramble table
 
 // [SECTION] The game as the record and the score server know it
 extern int bb_zamp_ZAMP_GameVersion; // 1
@@ -72,10 +72,8 @@ int bb_zamp_SetGameNumber(int number);
 int bb_zamp_Rescramble();
 // The scrambled text: same length, only alphabet characters.
 String bb_zamp_Scramble(String text);
-// The scrambler's alphabet: kZampScrambleAlphabet consecutive codes from kZampScrambleBase (the
-// printable ASCII range). The score server unscrambles with the same parameters.
-constexpr int kZampScrambleBase = 32;
-constexpr int kZampScrambleAlphabet = 95;
+// The scrambler's parameters (table size, alphabet) are shared with the score server through
+// scores/score_exchange.h.
 
 // Start values of everything above (called by bb_scores_init).
 void zamp_InitRecord();

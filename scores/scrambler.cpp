@@ -14,8 +14,7 @@ int bb_zamp_Rescramble() {
     const int length = bb_zamp_ZAMP_Keyword.Length();
     if (length == 0 || bb_zamp_ZAMP_GameNum <= 0) return 0;
     for (int i = 0; i < kZampScrambleSize; ++i) {
-        long long entry = static_cast<long long>(i) + bb_zamp_ZAMP_Keyword[i % length] + bb_zamp_ZAMP_GameNum;
-        bb_zamp_ZAMP_Scramble[i] = static_cast<int>(entry % kZampScrambleAlphabet);
+        bb_zamp_ZAMP_Scramble[i] = ZampScrambleEntry(i, bb_zamp_ZAMP_Keyword[i % length], bb_zamp_ZAMP_GameNum);
     }
     return 0;
 }

@@ -1,0 +1,184 @@
+// The SQLite score store. One connection, guarded by a mutex: SQLite writes one transaction at a time
+// anyway, and the statements here take microseconds. WAL mode lets other processes read the file while
+// the server writes. Every value reaches SQL as a bound parameter.
+#include "server/sqlite_store.h"
+
+#include <sqlite3.h>
+
+#include <mutex>
+
+namespace scoreserver {
+namespace {
+
+const char* const kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS players (
+    identity TEXT PRIMARY KEY,
+    name     TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS bests (
+    identity  TEXT    NOT NULL REFERENCES players(identity),
+    game_type INTEGER NOT NULL,
+    score     INTEGER NOT NULL,
+    awards    INTEGER NOT NULL,
+    reached   INTEGER NOT NULL,
+    PRIMARY KEY (identity, game_type)
+);
+CREATE INDEX IF NOT EXISTS bests_board ON bests (game_type, score DESC, reached);
+CREATE INDEX IF NOT EXISTS bests_reached ON bests (reached);
+)sql";
+
+// The latest name wins.
+const char* const kUpsertPlayer = "INSERT INTO players (identity, name) VALUES (?1, ?2) "
+                                  "ON CONFLICT (identity) DO UPDATE SET name = excluded.name";
+// A best is replaced only by a higher score; `reached` numbers bests in arrival order, so an equal
+// score reached later ranks below.
+const char* const kUpsertBest =
+    "INSERT INTO bests (identity, game_type, score, awards, reached) "
+    "VALUES (?1, ?2, ?3, ?4, (SELECT coalesce(max(reached), 0) + 1 FROM bests)) "
+    "ON CONFLICT (identity, game_type) DO UPDATE SET score = excluded.score, awards = excluded.awards, "
+    "reached = excluded.reached WHERE excluded.score > bests.score";
+const char* const kTop = "SELECT p.name, b.score, b.awards FROM bests b JOIN players p USING (identity) "
+                         "WHERE b.game_type = ?1 ORDER BY b.score DESC, b.reached LIMIT ?2";
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
+            throw StoreError(std::string("SQLite: ") + sqlite3_errmsg(db));
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void Bind(int i, const std::string& text) {
+        Check(sqlite3_bind_text(stmt_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+    }
+    void Bind(int i, int64_t value) { Check(sqlite3_bind_int64(stmt_, i, value)); }
+    // True while a row is there.
+    bool Step() {
+        int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) Fail();
+        return false;
+    }
+    void Reset() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    std::string Text(int col) {
+        const unsigned char* t = sqlite3_column_text(stmt_, col);
+        return t ? std::string(reinterpret_cast<const char*>(t), sqlite3_column_bytes(stmt_, col)) : "";
+    }
+    int64_t Int(int col) { return sqlite3_column_int64(stmt_, col); }
+
+private:
+    void Check(int rc) {
+        if (rc != SQLITE_OK) Fail();
+    }
+    [[noreturn]] void Fail() {
+        std::string message = std::string("SQLite: ") + sqlite3_errmsg(db_);
+        sqlite3_reset(stmt_);
+        throw StoreError(message);
+    }
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+void Exec(sqlite3* db, const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string message = std::string("SQLite: ") + (error ? error : sqlite3_errmsg(db));
+        sqlite3_free(error);
+        throw StoreError(message);
+    }
+}
+
+class SqliteStore : public ScoreStore {
+public:
+    explicit SqliteStore(const std::string& path) {
+        int rc = sqlite3_open_v2(path.c_str(), &db_,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            std::string message =
+                "cannot open " + path + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
+            sqlite3_close(db_);
+            throw StoreError(message);
+        }
+        try {
+            sqlite3_busy_timeout(db_, 5000);
+            Exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
+            Exec(db_, kSchema);
+            upsert_player_ = std::make_unique<Statement>(db_, kUpsertPlayer);
+            upsert_best_ = std::make_unique<Statement>(db_, kUpsertBest);
+            top_ = std::make_unique<Statement>(db_, kTop);
+        } catch (...) {
+            Close();
+            throw;
+        }
+    }
+    ~SqliteStore() override { Close(); }
+
+    void Record(const Submission& submission) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Exec(db_, "BEGIN IMMEDIATE");
+        try {
+            upsert_player_->Bind(1, submission.identity);
+            upsert_player_->Bind(2, submission.name);
+            upsert_player_->Step();
+            upsert_player_->Reset();
+            for (std::size_t t = 0; t < submission.bests.size(); ++t) {
+                const TypeBest& best = submission.bests[t];
+                if (best.score <= 0) continue; // a zero score is no score
+                upsert_best_->Bind(1, submission.identity);
+                upsert_best_->Bind(2, static_cast<int64_t>(t + 1));
+                upsert_best_->Bind(3, best.score);
+                upsert_best_->Bind(4, best.awards);
+                upsert_best_->Step();
+                upsert_best_->Reset();
+            }
+            Exec(db_, "COMMIT");
+        } catch (...) {
+            upsert_player_->Reset();
+            upsert_best_->Reset();
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+
+    std::vector<BoardEntry> Top(int game_type, int limit) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<BoardEntry> board;
+        top_->Bind(1, static_cast<int64_t>(game_type));
+        top_->Bind(2, static_cast<int64_t>(limit));
+        try {
+            while (top_->Step())
+                board.push_back(BoardEntry{top_->Text(0), top_->Int(1), top_->Int(2)});
+        } catch (...) {
+            top_->Reset();
+            throw;
+        }
+        top_->Reset();
+        return board;
+    }
+
+private:
+    void Close() {
+        upsert_player_.reset();
+        upsert_best_.reset();
+        top_.reset();
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+    std::mutex mutex_;
+    sqlite3* db_ = nullptr;
+    std::unique_ptr<Statement> upsert_player_, upsert_best_, top_;
+};
+
+} // namespace
+
+std::unique_ptr<ScoreStore> OpenSqliteStore(const std::string& path) {
+    return std::make_unique<SqliteStore>(path);
+}
+
+} // namespace scoreserver

@@ -1,0 +1,22 @@
+// Choosing the store a --db setting names.
+#include "server/store.h"
+
+#include "server/sqlite_store.h"
+
+namespace scoreserver {
+namespace {
+
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+} // namespace
+
+std::unique_ptr<ScoreStore> OpenStore(const std::string& db) {
+    if (StartsWith(db, "postgresql://") || StartsWith(db, "postgres://"))
+        throw StoreError("this build of the score server has no PostgreSQL store");
+    if (db.empty()) throw StoreError("no store given");
+    return OpenSqliteStore(db);
+}
+
+} // namespace scoreserver

@@ -1,0 +1,162 @@
+// Routing, answers and the per-request log line.
+#include "server/http_server.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+#include <thread>
+
+#include "server/answers.h"
+#include "server/rate_limiter.h"
+
+namespace scoreserver {
+
+struct ScoreServer::Impl {
+    Impl(ScoreStore& store, const ServerOptions& options, Log& log)
+        : store(store), options(options), log(log), limiter(options.rate_limit, 2 * options.rate_limit) {}
+
+    ScoreStore& store;
+    ServerOptions options;
+    Log& log;
+    RateLimiter limiter;
+    httplib::Server http;
+    int port = 0;
+    std::atomic<bool> stop_requested{false};
+    std::atomic<bool> run_entered{false};
+    std::atomic<bool> run_done{false};
+
+    Boards Fetch(int limit) {
+        Boards boards;
+        for (int t = 1; t <= kGameTypes; ++t)
+            boards.push_back(store.Top(t, limit));
+        return boards;
+    }
+
+    // Fills the response; returns the reason for the log.
+    std::string Answer(const httplib::Request& req, httplib::Response& res) {
+        if (!limiter.Allow(req.remote_addr)) {
+            res.status = 429;
+            res.set_content("too many requests\n", "text/plain; charset=utf-8");
+            return "rate limit";
+        }
+        if (req.method != "GET" && req.method != "HEAD") {
+            res.status = 405;
+            res.set_header("Allow", "GET, HEAD");
+            res.set_content("only GET\n", "text/plain; charset=utf-8");
+            return "method " + req.method.substr(0, 16);
+        }
+        const std::string& target = req.target;
+        std::string path = target.substr(0, target.find('?'));
+        if (IsScoresPath(target)) {
+            ParseOutcome parsed = ParseSubmissionTarget(target, options.limits);
+            if (!parsed.ok) {
+                res.status = 400;
+                res.set_content(parsed.reason + "\n", "text/plain; charset=utf-8");
+                return parsed.reason;
+            }
+            store.Record(parsed.submission);
+            res.set_content(OnlineTable(Fetch(kOnlinePlaces)), "text/plain; charset=utf-8");
+            return "recorded";
+        }
+        if (path == "/") {
+            res.set_content(LeaderboardHtml(Fetch(kLeaderboardPlaces)), "text/html; charset=utf-8");
+            return "page";
+        }
+        if (path == "/scores.json") {
+            res.set_content(LeaderboardJson(Fetch(kLeaderboardPlaces)), "application/json");
+            return "json";
+        }
+        res.status = 404;
+        res.set_content("not found\n", "text/plain; charset=utf-8");
+        return "not found";
+    }
+
+    void Handle(const httplib::Request& req, httplib::Response& res) {
+        auto start = std::chrono::steady_clock::now();
+        std::string reason;
+        res.status = 200;
+        try {
+            reason = Answer(req, res);
+        } catch (const std::exception& e) {
+            res.status = 503;
+            res.set_content("scores unavailable, try again later\n", "text/plain; charset=utf-8");
+            log.Write(LogLevel::Error, std::string("store: ") + e.what());
+            reason = "store failed";
+        }
+        if (!log.Enabled(LogLevel::Info)) return;
+        double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        char line[256];
+        // The path only: a submission's text never reaches the log.
+        std::snprintf(line, sizeof line, "%d %s %s %.2fms %s", res.status, ShownMethod(req).c_str(),
+                      ShownPath(req.target).c_str(), ms, reason.c_str());
+        log.Write(LogLevel::Info, line);
+    }
+
+    static std::string ShownMethod(const httplib::Request& req) { return Printable(req.method, 16); }
+
+    static std::string ShownPath(const std::string& target) {
+        return Printable(target.substr(0, target.find('?')), 64);
+    }
+
+    static std::string Printable(const std::string& text, std::size_t most) {
+        std::string out;
+        for (char c : text.substr(0, most))
+            out += c > 32 && c < 127 ? c : '?';
+        return out;
+    }
+};
+
+ScoreServer::ScoreServer(ScoreStore& store, const ServerOptions& options, Log& log)
+    : impl_(std::make_unique<Impl>(store, options, log)) {
+    Impl* impl = impl_.get();
+    int threads = options.threads > 0 ? options.threads : 1;
+    impl->http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    // One request per connection: the game reads until the server closes.
+    impl->http.set_keep_alive_max_count(1);
+    impl->http.set_read_timeout(5, 0);
+    impl->http.set_write_timeout(5, 0);
+    impl->http.set_pre_routing_handler([impl](const httplib::Request& req, httplib::Response& res) {
+        impl->Handle(req, res);
+        return httplib::Server::HandlerResponse::Handled;
+    });
+}
+
+ScoreServer::~ScoreServer() {
+    Stop();
+}
+
+void ScoreServer::Bind() {
+    const ServerOptions& o = impl_->options;
+    if (o.port == 0) {
+        impl_->port = impl_->http.bind_to_any_port(o.host);
+        if (impl_->port <= 0) throw std::runtime_error("cannot listen on " + o.host);
+    } else {
+        if (!impl_->http.bind_to_port(o.host, o.port))
+            throw std::runtime_error("cannot listen on " + o.host + ":" + std::to_string(o.port));
+        impl_->port = o.port;
+    }
+}
+
+int ScoreServer::Port() const {
+    return impl_->port;
+}
+
+void ScoreServer::Run() {
+    impl_->run_entered = true;
+    if (!impl_->stop_requested) impl_->http.listen_after_bind();
+    impl_->run_done = true;
+}
+
+void ScoreServer::Stop() {
+    impl_->stop_requested = true;
+    // A stop that comes before the server runs waits for it to start, or it would run on.
+    while (impl_->run_entered && !impl_->run_done && !impl_->http.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    impl_->http.stop();
+}
+
+} // namespace scoreserver

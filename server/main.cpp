@@ -1,0 +1,135 @@
+// tumbledrift-scores: the score server the game sends its bests to.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <pthread.h>
+#include <string>
+#include <thread>
+
+#include "server/http_server.h"
+#include "server/log.h"
+#include "server/store.h"
+
+using namespace scoreserver;
+
+namespace {
+
+const char kUsage[] =
+    "usage: tumbledrift-scores [options]\n"
+    "  --listen HOST:PORT   address to serve on (default 127.0.0.1:8520; [::1]:PORT for IPv6)\n"
+    "  --db STORE           SQLite file (default scores.sqlite) or postgresql://... URL\n"
+    "  --log-level LEVEL    error, warn, info (one line per request) or debug (default info)\n"
+    "  --threads N          request threads (default 8)\n"
+    "  --rate-limit N       requests a second per client address, 0 for no limit (default 10)\n"
+    "  --max-target N       longest request target accepted, in bytes (default 1024)\n"
+    "  --score-cap N        scores and award counts must be below N (default 2147483648)\n"
+    "  --help               this text\n";
+
+struct Options {
+    ServerOptions server;
+    std::string db = "scores.sqlite";
+    LogLevel level = LogLevel::Info;
+};
+
+[[noreturn]] void Usage(const std::string& problem) {
+    std::fprintf(stderr, "tumbledrift-scores: %s\n%s", problem.c_str(), kUsage);
+    std::exit(2);
+}
+
+long long Number(const std::string& option, const std::string& text, long long low, long long high) {
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0 || v < low || v > high)
+        Usage(option + " needs a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+    return v;
+}
+
+void ParseListen(const std::string& text, ServerOptions& server) {
+    std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) Usage("--listen needs HOST:PORT");
+    std::string host = text.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    server.host = host;
+    server.port = static_cast<int>(Number("--listen", text.substr(colon + 1), 0, 65535));
+}
+
+Options ParseArguments(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i], value;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        }
+        std::size_t eq = arg.find('=');
+        if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+        } else if (i + 1 < argc) {
+            value = argv[++i];
+        } else {
+            Usage(arg + " needs a value");
+        }
+        if (arg == "--listen")
+            ParseListen(value, o.server);
+        else if (arg == "--db")
+            o.db = value;
+        else if (arg == "--log-level") {
+            if (!ParseLogLevel(value, o.level)) Usage("--log-level is error, warn, info or debug");
+        } else if (arg == "--threads")
+            o.server.threads = static_cast<int>(Number(arg, value, 1, 256));
+        else if (arg == "--rate-limit")
+            o.server.rate_limit = static_cast<double>(Number(arg, value, 0, 1000000));
+        else if (arg == "--max-target")
+            o.server.limits.max_target_length = static_cast<std::size_t>(Number(arg, value, 64, 8000));
+        else if (arg == "--score-cap")
+            o.server.limits.score_cap = Number(arg, value, 1, 1LL << 53);
+        else
+            Usage("unknown option " + arg);
+    }
+    return o;
+}
+
+// What the log may say about the store: never a URL's password.
+std::string StoreName(const std::string& db) {
+    if (db.rfind("postgresql://", 0) == 0 || db.rfind("postgres://", 0) == 0) return "PostgreSQL";
+    return "SQLite file " + db;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options = ParseArguments(argc, argv);
+    Log log(options.level);
+
+    // SIGTERM and SIGINT are taken by this thread alone, after the request threads start with them
+    // blocked; a closed client socket must not end the process.
+    sigset_t stop_signals;
+    sigemptyset(&stop_signals);
+    sigaddset(&stop_signals, SIGTERM);
+    sigaddset(&stop_signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    try {
+        std::unique_ptr<ScoreStore> store = OpenStore(options.db);
+        ScoreServer server(*store, options.server, log);
+        server.Bind();
+        log.Write(LogLevel::Info, "serving on " + options.server.host + ":" + std::to_string(server.Port()) +
+                                      " with the " + StoreName(options.db));
+        std::thread serving([&server] { server.Run(); });
+        int signal = 0;
+        sigwait(&stop_signals, &signal);
+        log.Write(LogLevel::Info, std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
+        server.Stop();
+        serving.join();
+        log.Write(LogLevel::Info, "stopped");
+    } catch (const std::exception& e) {
+        log.Write(LogLevel::Error, e.what());
+        return 1;
+    }
+    return 0;
+}

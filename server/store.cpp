@@ -1,6 +1,7 @@
 // Choosing the store a --db setting names.
 #include "server/store.h"
 
+#include "server/pg_store.h"
 #include "server/sqlite_store.h"
 
 namespace scoreserver {
@@ -14,7 +15,7 @@ bool StartsWith(const std::string& text, const char* prefix) {
 
 std::unique_ptr<ScoreStore> OpenStore(const std::string& db) {
     if (StartsWith(db, "postgresql://") || StartsWith(db, "postgres://"))
-        throw StoreError("this build of the score server has no PostgreSQL store");
+        return OpenPostgresStore(db);
     if (db.empty()) throw StoreError("no store given");
     return OpenSqliteStore(db);
 }

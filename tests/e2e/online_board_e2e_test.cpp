@@ -1,0 +1,242 @@
+// The online board end to end: the real game under a private X display talks to a real
+// tumbledrift-scores on a loopback port (TUMBLEDRIFT_SCORE_URL), with an SQLite file of the test's
+// own. The player has local bests from earlier runs but no name, so nothing is sent at first; a name
+// entered with real key presses is sent on finishing the name entry and a finished run sends again.
+// Afterwards the server's store holds the player's bests under that name and the difficulty page
+// shows the online board. Screenshots are kept in online-board-shots/ under the build folder for a
+// person to look at.
+#include "tests/support/game_test.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <netinet/in.h>
+#include <sstream>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "framework/game_state.h"
+#include "framework/settings.h"
+#include "scores/scores.h"
+#include "server/store.h"
+
+using td_test::GameProcess;
+using td_test::GameTest;
+using td_test::Image;
+
+namespace {
+
+void Keep(const Image& shot, const std::string& name) {
+    td_test::KeepShot(shot, "online-board-shots", name);
+}
+
+bool Accepts(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return ok;
+}
+
+// A loopback port nothing listens on right now.
+int FreePort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+// The real score server in a folder of its own, its output in a log file; ended by its PID.
+class ScoreServerProcess {
+  public:
+    ScoreServerProcess() {
+        char folder[] = "/tmp/td-online-board-XXXXXX";
+        folder_ = mkdtemp(folder) ? folder : "";
+        port_ = FreePort();
+        const std::string listen = "127.0.0.1:" + std::to_string(port_), db = Db(), log = folder_ + "/server.log";
+        pid_ = fork();
+        if (pid_ == 0) {
+            const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, 1);
+            dup2(out, 2);
+            const int in = open("/dev/null", O_RDONLY);
+            dup2(in, 0);
+            execl(TD_SCORES_BINARY, TD_SCORES_BINARY, "--listen", listen.c_str(), "--db", db.c_str(), nullptr);
+            _exit(127);
+        }
+    }
+    ~ScoreServerProcess() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            for (int i = 0; i < 100 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (kill(pid_, 0) == 0) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, nullptr, 0);
+            }
+        }
+        std::system(("rm -rf '" + folder_ + "'").c_str());
+    }
+    // Waits up to 10 seconds for the server to accept connections.
+    bool Ready() const {
+        for (int i = 0; i < 200; ++i) {
+            if (Accepts(port_)) return true;
+            if (waitpid(pid_, nullptr, WNOHANG) != 0) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string Db() const { return folder_ + "/scores.sqlite"; }
+    std::string Log() const {
+        std::ifstream in(folder_ + "/server.log");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // Log lines of submissions that were recorded and answered.
+    int Accepted() const {
+        std::istringstream lines(Log());
+        int n = 0;
+        for (std::string line; std::getline(lines, line);)
+            n += line.find(" 200 ") != std::string::npos && line.find("Scores.php") != std::string::npos &&
+                 line.find("recorded") != std::string::npos;
+        return n;
+    }
+
+  private:
+    std::string folder_;
+    int port_ = 0;
+    pid_t pid_ = -1;
+};
+
+constexpr const char* kName = "Oame9        "; // what the key presses below make of "Name"
+
+// A record with local bests from earlier runs, no runs counted yet, and the fresh name "Name" (no
+// name entered), written by the game's own writer.
+std::string RecordWithBests() {
+    bb_scores_init();
+    bb_zamp_SetDefaults();
+    bb_zamp_ZAMP_GameNum = 520;
+    const char fresh[] = "Name";
+    for (int i = 0; i < 4; ++i)
+        bb_zamp_ZAMP_Username[i] = fresh[i] - 32;
+    bb_zamp_ZAMP_UserIDA = 20261213;
+    bb_zamp_ZAMP_UserIDB = 5205205;
+    const int bests[3] = {4321, 5210, 777}, awards[3] = {2, 3, 1};
+    for (int t = 1; t <= 3; ++t) {
+        bb_zamp_ZAMP_Score[20 * t] = bests[t - 1];
+        bb_zamp_ZAMP_Score[20 * t + 5] = bests[t - 1];
+        bb_zamp_ZAMP_Score[20 * t + 10] = awards[t - 1];
+    }
+    bb_zamp_ZAMP_Set[5] = 0; // games played: the next finished run is the first, which is sent
+    bb_zamp_ZAMP_Set[6] = 520;
+    return zamp_RecordText().ToUtf8();
+}
+
+// "name=score/awards" lines of a game type's board in the server's store.
+std::string StoredBoard(const std::string& db, int type) {
+    std::string text;
+    for (const auto& e : scoreserver::OpenStore(db)->Top(type, 5))
+        text += e.name + "=" + std::to_string(e.score) + "/" + std::to_string(e.awards) + "\n";
+    return text;
+}
+
+// How many pixels of the window's left quarter, where the online board slides in on the difficulty
+// page, differ between two pictures.
+int LeftQuarterDifference(const Image& a, const Image& b) {
+    return a.Crop(0, 120, 160, 360).CountDifferent(b.Crop(0, 120, 160, 360), 24);
+}
+
+class OnlineBoardE2E : public GameTest {
+  protected:
+    void Press(const char* key) { PressKey(key, 250); }
+
+    // Waits up to 15 seconds for the server to have answered `count` submissions.
+    bool WaitForAccepted(const ScoreServerProcess& server, int count) {
+        for (int i = 0; i < 150; ++i) {
+            if (server.Accepted() >= count) return true;
+            WaitFrames(100);
+        }
+        return false;
+    }
+};
+
+TEST_F(OnlineBoardE2E, ANameEnteredAndARunFinishedPutThePlayerOnTheOnlineBoard) {
+    ScoreServerProcess server;
+    ASSERT_TRUE(server.Ready()) << "the score server did not start:\n" << server.Log();
+
+    GameProcess::Options options;
+    options.env.emplace_back("TUMBLEDRIFT_SCORE_URL", server.Url());
+    options.writeState = true;
+    options.state = RecordWithBests();
+    ASSERT_TRUE(StartGame(options));
+    x().Focus(window());
+    WaitFrames(3000);
+    ASSERT_TRUE(game().Running());
+
+    // No name yet: nothing is sent, and the difficulty page has no online board.
+    Press("z");
+    WaitFrames(1500);
+    const Image without = x().Screenshot(window());
+    Keep(without, "difficulty-page-without-online-board");
+    EXPECT_EQ(server.Accepted(), 0) << server.Log();
+    EXPECT_EQ(StoredBoard(server.Db(), 2), "");
+    Press("x"); // back to the front page, "Start Game" selected
+
+    // The name entry: "Name" becomes "Oame9" (up on box 0, four boxes right, down on the space).
+    Press("Down");
+    Press("z");
+    WaitFrames(300);
+    Press("Up");
+    for (int i = 0; i < 4; ++i)
+        Press("Right");
+    Press("Down");
+    Keep(x().Screenshot(window()), "name-entry");
+    Press("Return");
+    ASSERT_TRUE(WaitForAccepted(server, 1)) << "finishing the name sent nothing:\n" << server.Log();
+    EXPECT_EQ(StoredBoard(server.Db(), 1), std::string(kName) + "=4321/2\n");
+    EXPECT_EQ(StoredBoard(server.Db(), 2), std::string(kName) + "=5210/3\n");
+    EXPECT_EQ(StoredBoard(server.Db(), 3), std::string(kName) + "=777/1\n");
+
+    // The difficulty page now shows the online board ("Normal" highlighted: 5210 by Oame9).
+    Press("Up"); // from the name item to "Start Game"
+    Press("z");
+    WaitFrames(1500);
+    const Image with = x().Screenshot(window());
+    Keep(with, "difficulty-page-with-online-board");
+    EXPECT_GT(LeftQuarterDifference(without, with), 1500) << "no online board on the difficulty page";
+
+    // A run: "Easy", started, paused and quit from the pause menu. The first finished run is sent.
+    Press("Up");
+    Press("z");
+    WaitFrames(2000);
+    Press("Escape");
+    WaitFrames(500);
+    Press("Up");
+    Press("z");
+    ASSERT_TRUE(WaitForAccepted(server, 2)) << "the finished run sent nothing:\n" << server.Log();
+    WaitFrames(2000);
+    const Image after = x().Screenshot(window());
+    Keep(after, "difficulty-page-after-the-run");
+    EXPECT_GT(LeftQuarterDifference(without, after), 1500) << "no online board after the run";
+    EXPECT_EQ(StoredBoard(server.Db(), 1), std::string(kName) + "=4321/2\n") << "the best stays";
+    EXPECT_TRUE(game().Running());
+    EXPECT_EQ(server.Log().find("Score="), std::string::npos) << "the log shows a raw submission";
+}
+
+} // namespace

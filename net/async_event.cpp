@@ -30,6 +30,13 @@ int bb_asyncevent_AddAsyncEventSource(c_IAsyncEventSource* source) {
     return 0;
 }
 
+int bb_asyncevent_RemoveAsyncEventSource(c_IAsyncEventSource* source) {
+    // The pump then stays at the same index, where the next source now is.
+    if (source == bb_asyncevent__current) gc_assign(bb_asyncevent__current, nullptr);
+    bb_asyncevent__sources->p_RemoveEach(source);
+    return 0;
+}
+
 int bb_asyncevent_UpdateAsyncEvents() {
     if (bb_asyncevent__current) return 0;
     int i = 0;

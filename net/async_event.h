@@ -34,7 +34,8 @@ public:
 typedef c_StackT<c_IAsyncEventSource> c_Stack3;
 
 // [SECTION] Event sources (main thread; both are collector roots)
-// Every source ever added, in the order added; nothing removes one.
+// The active sources, in the order added. A socket leaves once it is closed
+// and its last completion has been delivered.
 extern c_Stack3* bb_asyncevent__sources;
 // The source being updated; null outside the pump.
 extern c_IAsyncEventSource* bb_asyncevent__current;
@@ -43,5 +44,8 @@ extern c_IAsyncEventSource* bb_asyncevent__current;
 void bb_asyncevent_init();
 // Adds a source ("Async event source is already active" if it is listed).
 int bb_asyncevent_AddAsyncEventSource(c_IAsyncEventSource* source);
+// Removes every occurrence of source; removing the source being updated lets
+// the pump go on with the one that followed it.
+int bb_asyncevent_RemoveAsyncEventSource(c_IAsyncEventSource* source);
 // Updates every source once; returns at once when called from inside itself.
 int bb_asyncevent_UpdateAsyncEvents();

@@ -152,6 +152,11 @@ bool c_AsyncQueue::p_Idle() {
     return m__run.load(std::memory_order_acquire) == m__put.load(std::memory_order_relaxed);
 }
 
+bool c_AsyncQueue::p_Finished() {
+    // A worker's last touch of the queue is the store that ends its running state.
+    return !IsRunning() && p_Idle() && m__done == m__run.load(std::memory_order_acquire);
+}
+
 void c_AsyncQueue::mark() {
     c_Thread::mark();
     gc_mark_q(m__socket);

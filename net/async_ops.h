@@ -99,6 +99,9 @@ public:
     void Run__UNSAFE__() override;
     // Every queued operation has been executed.
     bool p_Idle();
+    // Every queued operation has been executed and delivered, and no worker
+    // is left that could still touch this queue.
+    bool p_Finished();
 
     void mark() override;
 };

@@ -46,6 +46,7 @@ int c_HttpRequest::p_Send() {
     // worker waiting on it would stay with the process for good.
     if (m__sock) m__sock->p_Close();
     gc_assign(m__sock, (new c_Socket)->m_new("stream"));
+    m__sock->m__sock->SetTimeouts(timeoutMs);
     _finished = false;
     _headBytes = 0;
     m__sock->p_ConnectAsync(m__url->p_Domain(), m__url->p_Port(), this);

@@ -27,6 +27,10 @@ public:
     // or body ends the request (with the body received so far).
     static constexpr int kMaxHeadBytes = 65536;
     static constexpr int kMaxBodyBytes = 1 << 20;
+    // A server that stays silent this long while connecting or answering ends
+    // the request as failed: the game must not wait on one for good. Generous,
+    // so that only a peer that has stopped talking reaches it. 0: no bound.
+    static inline int timeoutMs = 30000;
 
     String m__req;                                     // method
     c_Url* m__url = nullptr;                           // parsed target

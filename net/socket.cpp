@@ -7,6 +7,7 @@
 #include <netdb.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "net/async_ops.h"
@@ -65,6 +66,16 @@ void BBSocket::Release() {
     if (_closing < 0) return;
     ::close(_closing);
     _closing = -1;
+}
+
+void BBSocket::SetTimeouts(int ms) {
+    if (_sock < 0) return;
+    timeval t{};
+    t.tv_sec = ms / 1000;
+    t.tv_usec = (ms % 1000) * 1000;
+    // On this system the send bound also bounds connect.
+    setsockopt(_sock, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof(t));
+    setsockopt(_sock, SOL_SOCKET, SO_SNDTIMEO, &t, sizeof(t));
 }
 
 bool BBSocket::Connect(int handle, const std::string& host, int port) {
@@ -173,6 +184,11 @@ int c_Socket::p_UpdateAsyncEvents() {
     m__rqueue->p_UpdateAsyncEvents();
     m__wqueue->p_UpdateAsyncEvents();
     if (m__rqueue->p_Idle() && m__wqueue->p_Idle()) m__sock->Release();
+    // A closed socket starts nothing more; once its last completion is out and
+    // its workers are gone it leaves the pump, and whoever still holds it
+    // keeps it alive (otherwise the collector may take it and its queues).
+    if (m__state == 0 && m__rqueue->p_Finished() && m__wqueue->p_Finished())
+        bb_asyncevent_RemoveAsyncEventSource(this);
     return 0;
 }
 

@@ -38,6 +38,9 @@ public:
     // under a running operation.
     void Close();
     void Release();
+    // Bounds each blocking connect, send and receive to ms milliseconds (0: no
+    // bound); a call that runs out fails as a socket error does.
+    void SetTimeouts(int ms);
 
     // Blocking calls on a handle, for the workers. Connecting to the address
     // "any" fails (as the systems the game was made for do) instead of
@@ -75,7 +78,8 @@ public:
     int p_ConnectAsync(String host, int port, c_IOnConnectComplete* handler);
     int p_ReceiveAsync(c_DataBuffer* data, int offset, int count, c_IOnReceiveComplete* handler);
     int p_SendAsync(c_DataBuffer* data, int offset, int count, c_IOnSendComplete* handler);
-    // The socket stays registered; operations already queued still complete.
+    // Operations already queued still complete; the socket then leaves the
+    // event pump's sources.
     int p_Close();
 
     int p_UpdateAsyncEvents() override;

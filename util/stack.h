@@ -78,6 +78,16 @@ public:
         }
         return false;
     }
+    // Removes every occurrence of value, keeping the others in order; returns the new length.
+    int p_RemoveEach(T* value) {
+        int kept = 0;
+        for (int i = 0; i < m_length; ++i) {
+            if (p_Equals(m_data[i], value)) continue;
+            if (kept != i) gc_assign(m_data[kept], m_data[i]);
+            ++kept;
+        }
+        return p_Length(kept);
+    }
 
     void mark() override { gc_mark_q(m_data); }
 };

@@ -233,13 +233,13 @@ TEST_F(Sockets, CloseEndsAPendingReceiveAndReleasesTheHandleAfterIt) {
     Pump();
     EXPECT_EQ(fcntl(handle, F_GETFD), -1) << "the handle went back to the system";
 
-    // A closed socket starts nothing more and stays a registered source.
+    // A closed socket starts nothing more, and with its last completion out it is no longer a source.
     s->p_ReceiveAsync(in, 0, 16, recorder);
     s->p_ConnectAsync("127.0.0.1", peer.port(), recorder);
-    EXPECT_TRUE(bb_asyncevent__sources->p_Contains2(s));
     for (int i = 0; i < 20; ++i)
         Pump();
     EXPECT_EQ(recorder->log.size(), 1u);
+    EXPECT_TRUE(PumpUntil([&] { return !bb_asyncevent__sources->p_Contains2(s); }));
 }
 
 TEST_F(Sockets, TransferRangesStayInsideTheBuffer) {

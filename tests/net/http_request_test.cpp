@@ -172,25 +172,49 @@ TEST_F(Http, ResetInsideTheBodyEndsWithWhatArrived) {
     EXPECT_TRUE(listener->text == "part" || listener->text == "") << listener->text;
 }
 
-TEST_F(Http, RequestSurvivesCollectionsWhileInFlight) {
+// What a test keeps through collections: a collector root of its own.
+Listener* g_kept;
+void MarkKept() {
+    gc_mark_q(g_kept);
+}
+
+bool OnFreeList(gc_object* p) {
+    for (gc_object* o = gc_free_list.next; o != &gc_free_list; o = o->next)
+        if (o == p) return true;
+    return false;
+}
+
+TEST_F(Http, RequestSurvivesCollectionsWhileInFlightAndIsTakenWhenDone) {
+    static bool registered = false;
+    if (!registered) gc_register_roots(MarkKept);
+    registered = true;
+    gc_assign(g_kept, listener);
     PeerScript script;
     script.reply = {"HTTP/1.0 200 OK\r\n\r\nfirst ", "second"};
     LocalPeer peer(script);
-    Listener::destroyed = 0;
-    {
-        c_HttpRequest* r = (new c_HttpRequest)->m_new2("GET", Url(peer.port()).c_str(), listener);
-        r->p_Send();
-    }
-    // Only the socket list reaches the request and its listener now.
+    // Only the socket list reaches the request now (locals are no roots).
+    c_HttpRequest* r = (new c_HttpRequest)->m_new2("GET", Url(peer.port()).c_str(), listener);
+    r->p_Send();
+    c_Socket* socket = r->m__sock;
     ASSERT_TRUE(PumpUntil(
         [&] {
+            if (listener->calls > 0) return true;
             gc_full_finish();
+            EXPECT_FALSE(OnFreeList(r) || OnFreeList(socket)) << "taken while in flight";
             gc_reclaim(0);
-            return listener->calls > 0;
+            return false;
         },
         10000));
-    EXPECT_EQ(Listener::destroyed, 0);
     EXPECT_EQ(listener->text, "first second");
+    // Its socket then leaves the pump, and nothing holds the two any more.
+    ASSERT_TRUE(PumpUntil([&] { return !bb_asyncevent__sources->p_Contains2(socket); }));
+    // What was stored during a cycle lives to its end: the second finish finds them.
+    gc_full_finish();
+    gc_full_finish();
+    EXPECT_TRUE(OnFreeList(r));
+    EXPECT_TRUE(OnFreeList(socket));
+    gc_reclaim(0);
+    gc_assign(g_kept, nullptr);
 }
 
 TEST_F(Http, ARequestCanBeOpenedAgain) {

@@ -149,6 +149,24 @@ TEST(InterfaceStack, ContainsComparesIdentity) {
     EXPECT_EQ(s->p_Get(0), static_cast<ISource*>(a));
 }
 
+TEST(InterfaceStack, RemoveEachKeepsTheOthersInOrder) {
+    SourceStack* s = (new SourceStack)->m_new();
+    Source* a = new Source;
+    Source* b = new Source;
+    Source* c = new Source;
+    for (Source* x : {a, b, a, c, a})
+        s->p_Push7(x);
+    EXPECT_EQ(s->p_RemoveEach(a), 2);
+    ASSERT_EQ(s->p_Length2(), 2);
+    EXPECT_EQ(s->p_Get(0), static_cast<ISource*>(b));
+    EXPECT_EQ(s->p_Get(1), static_cast<ISource*>(c));
+    for (int i = 2; i < 5; ++i)
+        EXPECT_EQ(s->m_data[i], nullptr) << "slot " << i << " still holds a removed element";
+    EXPECT_EQ(s->p_RemoveEach(a), 2) << "removing what is absent changes nothing";
+    EXPECT_EQ(s->p_RemoveEach(c), 1);
+    EXPECT_EQ(s->p_Get(0), static_cast<ISource*>(b));
+}
+
 // The stack's array is its one reference: elements survive through it.
 SourceStack* g_sources;
 void MarkSources() {

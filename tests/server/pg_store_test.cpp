@@ -202,6 +202,10 @@ struct BadUrl {
     std::string (*make)(const std::string& good); // from the working URL
 };
 
+void PrintTo(const BadUrl& bad, std::ostream* os) {
+    *os << bad.label;
+}
+
 std::string WrongPassword(const std::string& good) {
     const size_t colon = good.find(':', good.find("://") + 3), at = good.find('@');
     return good.substr(0, colon + 1) + "Wr0ng-Secret-520" + good.substr(at);
@@ -248,6 +252,10 @@ struct Redaction {
     const char* url;
     const char* shown;
 };
+
+void PrintTo(const Redaction& r, std::ostream* os) {
+    *os << r.label;
+}
 
 class PgRedactionTest : public ::testing::TestWithParam<Redaction> {};
 

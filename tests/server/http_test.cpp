@@ -1,0 +1,237 @@
+// The score server over real loopback connections: the game's own client and raw sockets.
+#include <random>
+
+#include "server/answers.h"
+#include "tests/server/server_fixture.h"
+
+namespace {
+
+using namespace server_test;
+
+// The game's reading of an answer: pieces split at "{".
+std::vector<std::string> Pieces(const std::string& text) {
+    std::vector<std::string> out(1);
+    for (char c : text) {
+        if (c == '{')
+            out.emplace_back();
+        else
+            out.back() += c;
+    }
+    return out;
+}
+
+// What the game reads for place k (0..4) of game type t (1..3): name and score pieces.
+std::string NamePiece(const std::vector<std::string>& p, int t, int k) {
+    std::size_t i = 22 * (t - 1) + 2 + 4 * k;
+    return i < p.size() ? p[i] : "<missing>";
+}
+std::string ScorePiece(const std::vector<std::string>& p, int t, int k) {
+    std::size_t i = 22 * (t - 1) + 3 + 4 * k;
+    return i < p.size() ? p[i] : "<missing>";
+}
+
+Player Named(const std::string& name, int easy, int normal = 0, int hard = 0, int id_b = 1) {
+    Player p;
+    p.name = name + std::string(13 - name.size(), ' ');
+    p.best[0] = easy;
+    p.best[1] = normal;
+    p.best[2] = hard;
+    p.awards[0] = easy > 0 ? 2 : 0;
+    p.id_b = id_b;
+    return p;
+}
+
+using ScoreExchange = ServerTest;
+
+TEST_F(ScoreExchange, TheGameClientSubmitsAndReadsTheOnlineTable) {
+    GameAnswer first = GameSubmit(Named("Ann", 300, 40, 0, 1));
+    ASSERT_TRUE(first.completed);
+    EXPECT_EQ(first.status, 200);
+    GameAnswer second = GameSubmit(Named("Bob", 500, 0, 7, 2));
+    ASSERT_TRUE(second.completed);
+    std::vector<std::string> p = Pieces(second.text);
+    ASSERT_EQ(p[0], "OnlineScores");
+    EXPECT_EQ(NamePiece(p, 1, 0), "Bob          ");
+    EXPECT_EQ(ScorePiece(p, 1, 0), "500");
+    EXPECT_EQ(NamePiece(p, 1, 1), "Ann          ");
+    EXPECT_EQ(ScorePiece(p, 1, 1), "300");
+    EXPECT_EQ(NamePiece(p, 1, 2), "");
+    EXPECT_EQ(ScorePiece(p, 1, 2), "0");
+    EXPECT_EQ(NamePiece(p, 2, 0), "Ann          ");
+    EXPECT_EQ(ScorePiece(p, 2, 0), "40");
+    EXPECT_EQ(NamePiece(p, 3, 0), "Bob          ");
+    EXPECT_EQ(ScorePiece(p, 3, 0), "7");
+    EXPECT_EQ(ScorePiece(p, 3, 4), "0");
+}
+
+TEST_F(ScoreExchange, TheAnswerBytesExactly) {
+    Player ann = Named("Ann", 300);
+    std::string answer = RawGet("//Scores.php?Game=0520&Score=" + EscapedSubmission(ann));
+    const std::string empty_places = "{0{0{1{{0{0{2{{0{0{3{{0{0{4{{0{0{5{";
+    const std::string body = "OnlineScores{Easy{Ann          {300{2{1{{0{0{2{{0{0{3{{0{0{4{{0{0{5{"
+                             "2{Normal{" +
+                             empty_places + "3{Hard{" + empty_places;
+    EXPECT_EQ(answer,
+              "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) +
+                  "\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" + body);
+    EXPECT_TRUE(closed) << "the server must close the connection after the answer";
+}
+
+TEST_F(ScoreExchange, AnHttp11ClientIsAnsweredAndClosedToo) {
+    std::string answer = Raw("GET /Scores.php?Game=0520&Score=" + EscapedSubmission(Named("Cid", 1)) +
+                             " HTTP/1.1\r\nHost: x\r\nConnection: keep-alive\r\n\r\n");
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer;
+    EXPECT_NE(answer.find("\r\nConnection: close\r\n"), std::string::npos);
+    EXPECT_EQ(answer.find("Transfer-Encoding"), std::string::npos);
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(ScoreExchange, ANameWithTheSeparatorCannotBreakTheTable) {
+    GameAnswer a = GameSubmit(Named("{a{b{", 900));
+    ASSERT_TRUE(a.completed);
+    std::vector<std::string> p = Pieces(a.text);
+    EXPECT_EQ(p.size(), 67u);
+    EXPECT_EQ(NamePiece(p, 1, 0), "(a(b(        ");
+    EXPECT_EQ(ScorePiece(p, 1, 0), "900");
+}
+
+TEST_F(ScoreExchange, RandomSubmissionsSurviveTheWire) {
+    // Every character a scrambled text can carry reaches the parser as the game wrote it.
+    std::mt19937 rng(99);
+    for (int n = 0; n < 60; ++n) {
+        Player p = RandomPlayer(rng);
+        p.id_b = n;
+        std::string answer = RawGet("//Scores.php?Game=0520&Score=" + EscapedSubmission(p));
+        ASSERT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << "player " << n << ": " << answer;
+    }
+    for (int n = 0; n < 5; ++n) {
+        Player p = RandomPlayer(rng);
+        GameAnswer a = GameSubmit(p);
+        ASSERT_TRUE(a.completed);
+        EXPECT_EQ(a.status, 200);
+        EXPECT_EQ(a.text.rfind("OnlineScores{", 0), 0u);
+    }
+}
+
+struct Refusal {
+    const char* name;
+    std::string (*target)(const std::string& good); // from a good escaped submission
+    const char* reason;
+};
+
+void PrintTo(const Refusal& r, std::ostream* os) {
+    *os << r.name;
+}
+
+const Refusal kRefusals[] = {
+    {"WrongGame", [](const std::string& g) { return "//Scores.php?Game=0521&Score=" + g; }, "unknown game"},
+    {"Cut", [](const std::string& g) { return "//Scores.php?Game=0520&Score=" + g.substr(0, g.size() - 3); },
+     "end mark missing"},
+    {"BadIdentity",
+     [](const std::string&) {
+         return "//Scores.php?Game=0520&Score=" +
+                ScrambleAndEscape("2026121312345678X{Ann          {0520{0001{0000{"
+                                  "5{0{0{0{0{0{ZAMP{");
+     },
+     "bad identity"},
+    {"NotAScore", [](const std::string&) { return std::string("//Scores.php?Game=0520&Score=hello"); },
+     "bad identity"},
+    {"TooLong",
+     [](const std::string& g) { return "//Scores.php?Game=0520&Score=" + g + std::string(2000, 'x'); },
+     "request target too long"},
+};
+
+class RefusedOverHttp : public ServerTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(RefusedOverHttp, Is400WithTheReasonAndStoresNothing) {
+    std::string answer = RawGet(GetParam().target(EscapedSubmission(Named("Ann", 300))));
+    EXPECT_EQ(answer.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << answer;
+    EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), std::string(GetParam().reason) + "\n");
+    EXPECT_TRUE(closed);
+    std::string json = RawGet("/scores.json");
+    EXPECT_NE(json.find("{\"difficulty\":\"Easy\",\"entries\":[]}"), std::string::npos) << json;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedOverHttp, ::testing::ValuesIn(kRefusals),
+                         [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+
+TEST_F(ScoreExchange, OtherPathsAndMethods) {
+    EXPECT_EQ(RawGet("/nope").rfind("HTTP/1.1 404 Not Found\r\n", 0), 0u);
+    EXPECT_EQ(RawGet("/Scores.phpx?Game=0520").rfind("HTTP/1.1 404 Not Found\r\n", 0), 0u);
+    EXPECT_EQ(
+        Raw("POST / HTTP/1.0\r\nContent-Length: 0\r\n\r\n").rfind("HTTP/1.1 405 Method Not Allowed\r\n", 0),
+        0u);
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(ScoreExchange, ARestartKeepsEveryScore) {
+    ASSERT_EQ(GameSubmit(Named("Ann", 300, 0, 0, 1)).status, 200);
+    ASSERT_EQ(GameSubmit(Named("Bob", 200, 80, 0, 2)).status, 200);
+    ASSERT_EQ(GameSubmit(Named("Cid", 0, 0, 5, 3)).status, 200);
+    Restart();
+    // A player with no scores yet still gets the table.
+    GameAnswer a = GameSubmit(Named("Dee", 0, 0, 0, 4));
+    ASSERT_TRUE(a.completed);
+    std::vector<std::string> p = Pieces(a.text);
+    EXPECT_EQ(NamePiece(p, 1, 0), "Ann          ");
+    EXPECT_EQ(NamePiece(p, 1, 1), "Bob          ");
+    EXPECT_EQ(NamePiece(p, 1, 2), "");
+    EXPECT_EQ(ScorePiece(p, 2, 0), "80");
+    EXPECT_EQ(NamePiece(p, 3, 0), "Cid          ");
+}
+
+TEST_F(ScoreExchange, TheRateLimitPerAddress) {
+    options.rate_limit = 1; // bursts of two
+    Restart();
+    const std::string target = "//Scores.php?Game=0520&Score=" + EscapedSubmission(Named("Ann", 3));
+    EXPECT_EQ(RawGet(target).rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+    EXPECT_EQ(RawGet(target).rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+    std::string third = RawGet(target);
+    EXPECT_EQ(third.rfind("HTTP/1.1 429 Too Many Requests\r\n", 0), 0u) << third;
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(ScoreExchange, TheLeaderboardPageAndItsJson) {
+    ASSERT_EQ(GameSubmit(Named("<b>&\"x'", 70, 0, 0, 1)).status, 200);
+    ASSERT_EQ(GameSubmit(Named("Back\\slash", 60, 0, 0, 2)).status, 200);
+    std::string page = RawGet("/");
+    EXPECT_EQ(page.rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+    EXPECT_NE(page.find("Content-Type: text/html; charset=utf-8\r\n"), std::string::npos);
+    EXPECT_NE(page.find("<td class=\"name\">&lt;b&gt;&amp;&quot;x&#39;</td><td class=\"score\">70</td>"),
+              std::string::npos)
+        << page;
+    EXPECT_EQ(page.find("<b>&"), std::string::npos);
+    for (const char* heading : {"<h2>Easy</h2>", "<h2>Normal</h2>", "<h2>Hard</h2>"})
+        EXPECT_NE(page.find(heading), std::string::npos) << heading;
+
+    std::string json = RawGet("/scores.json");
+    EXPECT_NE(json.find("Content-Type: application/json\r\n"), std::string::npos);
+    EXPECT_NE(json.find("{\"place\":1,\"name\":\"\\u003cb\\u003e\\u0026\\\"x'\",\"score\":70,\"awards\":2}"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("{\"place\":2,\"name\":\"Back\\\\slash\",\"score\":60,\"awards\":2}"),
+              std::string::npos)
+        << json;
+}
+
+TEST_F(ScoreExchange, OneLogLinePerRequestWithoutTheSubmission) {
+    Stop();
+    scoreserver::Log info(scoreserver::LogLevel::Info);
+    store = scoreserver::OpenStore(db);
+    server = std::make_unique<scoreserver::ScoreServer>(*store, options, info);
+    server->Bind();
+    serving = std::thread([this] { server->Run(); });
+    const std::string escaped = EscapedSubmission(Named("Ann", 3));
+    ::testing::internal::CaptureStderr();
+    RawGet("//Scores.php?Game=0520&Score=" + escaped);
+    RawGet("//Scores.php?Game=0520&Score=" + escaped.substr(0, 40));
+    Stop();
+    std::string lines = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(lines.find(" info 200 GET //Scores.php "), std::string::npos) << lines;
+    EXPECT_NE(lines.find(" info 400 GET //Scores.php "), std::string::npos) << lines;
+    EXPECT_NE(lines.find("ms submission cut short\n"), std::string::npos) << lines;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2) << lines;
+    EXPECT_EQ(lines.find(escaped.substr(0, 12)), std::string::npos) << "the submission reached the log";
+}
+
+} // namespace

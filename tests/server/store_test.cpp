@@ -2,6 +2,7 @@
 // zero scores, only a higher best replaces one, restarts and several threads at once.
 #include <thread>
 
+#include "tests/server/pg_store_kind.h"
 #include "tests/server/store_fixture.h"
 
 namespace {
@@ -133,6 +134,8 @@ TEST_P(Store, SeveralThreadsAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, Store, ::testing::Values(SqliteKind()),
+                         [](const ::testing::TestParamInfo<StoreKind>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Postgres, Store, ::testing::Values(PostgresKind()),
                          [](const ::testing::TestParamInfo<StoreKind>& info) { return info.param.name; });
 
 TEST(SqliteStore, AFileThatCannotBeOpenedIsAStoreError) {

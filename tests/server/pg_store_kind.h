@@ -1,0 +1,28 @@
+// The PostgreSQL kind of store for the tests that run against every kind of store: each fresh store
+// is a schema of its own in the test database (TD_TEST_POSTGRES_URL), dropped when the test program
+// ends; without the database the cases skip and say why.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/server/pg_test_database.h"
+#include "tests/server/store_fixture.h"
+
+namespace server_test {
+
+inline StoreKind PostgresKind() {
+    return {"PostgreSQL", [](std::string* skip) -> std::string {
+                static std::vector<std::unique_ptr<td_test::PgTestDatabase>> databases;
+                auto database = std::make_unique<td_test::PgTestDatabase>();
+                if (!database->Available()) {
+                    *skip = database->Reason();
+                    return "";
+                }
+                databases.push_back(std::move(database));
+                return databases.back()->Url();
+            }};
+}
+
+} // namespace server_test

@@ -10,6 +10,7 @@
 #include "framework/platform.h"
 #include "framework/replay_target.h"
 #include "framework/settings.h"
+#include "framework/soak_stats.h"
 #include "framework/text.h"
 #include "framework/world.h"
 #include "runtime/runtime.h"
@@ -303,6 +304,7 @@ int bb_zamp_RenderWorld() {
     }
     if (bb_zamp_Bufferup > kZampReplayLimit) bb_zamp_Bufferup = kZampReplayLimit;
     zamp_CountFrame(9, 7, 2, 49);
+    TD_SOAK_FRAME();
 
     int w = zamp_platform.deviceWidth();
     int h = zamp_platform.deviceHeight();

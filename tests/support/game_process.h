@@ -73,6 +73,8 @@ public:
     // Everything the game wrote so far.
     std::string Stdout() const;
     std::string Stderr() const;
+    // The file that receives the game's standard output (for reading it as it grows).
+    std::string StdoutPath() const { return root_ + "/stdout.txt"; }
     // Names of the files in the working folder.
     std::vector<std::string> WorkFiles() const;
     // The content of a file in the working folder ("" when missing).

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <new>
 
 #include "framework/particles.h"
 #include "framework/platform.h"
@@ -60,6 +63,39 @@ template <class T> void Provide(Array<T>& a, int length) {
     }
 }
 
+// Zeroes p[0] .. p[count - 1], writing only the 4 KiB blocks that hold a set bit. The grid is 22 MB,
+// of which a game uses the first 200 KB: fresh pages of a large allocation read as zero without
+// being backed, and clearing them by writing would make all of them resident for nothing.
+void ClearUnwritten(float* p, size_t count) {
+    constexpr size_t kBlock = 1024; // floats
+    for (size_t start = 0; start < count; start += kBlock) {
+        size_t n = std::min(kBlock, count - start);
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(p + start);
+        uint64_t any = 0;
+        size_t i = 0;
+        for (; i + 8 <= n * sizeof(float); i += 8) {
+            uint64_t word;
+            std::memcpy(&word, bytes + i, 8);
+            any |= word;
+        }
+        for (; i < n * sizeof(float); ++i)
+            any |= bytes[i];
+        if (any) std::memset(p + start, 0, n * sizeof(float));
+    }
+}
+
+// The grid: as Provide, but cleared with ClearUnwritten, also right after allocation (the allocator's
+// fresh pages are not always zero, so they are read, not assumed).
+void ProvideGrid(Array<float>& a, int length) {
+    if (a.Length() != length) {
+        void* mem = gc_object_alloc(Array<float>::kDataOffset + length * static_cast<int>(sizeof(float)));
+        Array<float>::Rep* rep = new (mem) Array<float>::Rep();
+        rep->length = length;
+        gc_assign(a, Array<float>(rep));
+    }
+    ClearUnwritten(a.begin(), static_cast<size_t>(length));
+}
+
 } // namespace
 
 void zamp_InitGameState() {
@@ -89,7 +125,7 @@ void zamp_InitGameState() {
 
     bb_zamp_ZAMP_Seed = 0;
 
-    Provide(bb_zamp_grid, kZampGridSize);
+    ProvideGrid(bb_zamp_grid, kZampGridSize);
     Provide(bb_zamp_plr, kZampPlrSize);
     Provide(bb_zamp_obj, kZampObjSize);
     Provide(bb_zamp_part, kZampPartSize);
@@ -121,7 +157,7 @@ int bb_zamp_SeedRnd(int seed) {
 
 // The tail of each array past the cleared range is left as it is.
 int bb_zamp_ResetGrid() {
-    Clear(bb_zamp_grid, 5000000);
+    ClearUnwritten(bb_zamp_grid.begin(), 5000000);
     return 0;
 }
 

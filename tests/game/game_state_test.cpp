@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <limits>
 
 #include "framework/framework.h"
 #include "util/util.h"
@@ -60,6 +63,27 @@ TEST_F(GameState, ResetsClearTheirRangesOnly) {
             EXPECT_EQ(a[a.Length() - 1], 7) << c.cleared;
         }
     }
+}
+
+// The grid's reset writes only where something was written, so a lone value anywhere in the range,
+// whatever its bits (negative zero and NaN compare unlike 7), must still be found and cleared.
+TEST_F(GameState, GridResetClearsLoneValuesAnywhereInItsRange) {
+    const float kNegativeZero = -0.0f, kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kTiny = std::numeric_limits<float>::denorm_min();
+    const int positions[] = {0, 1023, 1024, 2047, 777777, 2500000, 4999998, 4999999};
+    const float values[] = {7, kNegativeZero, kNaN, kTiny, -1, 1e30f, kNaN, kNegativeZero};
+    for (size_t i = 0; i < std::size(positions); ++i)
+        bb_zamp_grid[positions[i]] = values[i];
+    bb_zamp_grid[5000000] = 9;
+    bb_zamp_ResetGrid();
+    int dirty = 0;
+    for (int i = 0; i < 5000000; ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, &bb_zamp_grid[i], sizeof bits);
+        dirty += bits != 0;
+    }
+    EXPECT_EQ(dirty, 0);
+    EXPECT_EQ(bb_zamp_grid[5000000], 9); // past the range, kept
 }
 
 TEST_F(GameState, FlushGameResetsWhatItIsAskedAndAlwaysTheParticlesAndStars) {

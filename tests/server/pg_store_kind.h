@@ -3,6 +3,7 @@
 // ends; without the database the cases skip and say why.
 #pragma once
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,13 @@ inline StoreKind PostgresKind() {
                 databases.push_back(std::move(database));
                 return databases.back()->Url();
             }};
+}
+
+// True when the server suite is asked to run on PostgreSQL: tests/server/CMakeLists.txt registers
+// the suite a second time with TD_TEST_SERVER_STORE=postgresql.
+inline bool ServerSuiteOnPostgres() {
+    const char* store = std::getenv("TD_TEST_SERVER_STORE");
+    return store && std::string(store) == "postgresql";
 }
 
 } // namespace server_test

@@ -18,6 +18,7 @@
 #include "server/http_server.h"
 #include "tests/net/net_test_support.h"
 #include "tests/server/game_submission.h"
+#include "tests/server/pg_store_kind.h"
 #include "tests/server/store_fixture.h"
 
 namespace server_test {
@@ -43,6 +44,11 @@ protected:
     void SetUp() override {
         StartScrambler();
         db = folder.Path() + "/scores.sqlite";
+        if (ServerSuiteOnPostgres()) {
+            std::string skip;
+            db = PostgresKind().fresh(&skip);
+            if (db.empty()) GTEST_SKIP() << skip;
+        }
         options.port = 0;
         options.rate_limit = 0;
         Start();

@@ -1,4 +1,6 @@
 // tumbledrift-scores: the score server the game sends its bests to.
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +66,11 @@ Options ParseArguments(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             std::exit(0);
         }
+        static const char* const kKnown[] = {"--listen",     "--db",         "--log-level", "--threads",
+                                             "--rate-limit", "--max-target", "--score-cap"};
+        std::string name = arg.substr(0, arg.find('='));
+        if (std::find(std::begin(kKnown), std::end(kKnown), name) == std::end(kKnown))
+            Usage("unknown option " + name);
         std::size_t eq = arg.find('=');
         if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
             value = arg.substr(eq + 1);

@@ -13,6 +13,7 @@
 
 #include "audio/audio_files.h"
 #include "host/data_path.h"
+#include "host/decoded_images.h"
 
 extern char** environ;
 
@@ -30,6 +31,16 @@ String ExecutableFolder() {
     // base to map data paths onto.
     if (slash < 0) std::abort();
     return file.Slice(0, slash);
+}
+
+// Pictures up to 8192 pixels a side and 16 M pixels in all (64 MB as RGBA):
+// four times the largest the data folder holds, and within what OpenGL takes.
+constexpr int kMaxImageSide = 8192;
+constexpr long long kMaxImagePixels = 4096LL * 4096;
+
+bool ImageSizeAllowed(int w, int h) {
+    return w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide &&
+           static_cast<long long>(w) * h <= kMaxImagePixels;
 }
 
 bool EndsWithNoCase(const String& path, const char* ending) {
@@ -52,10 +63,24 @@ String BBGlfwGame::PathToFilePath(String path) {
     return String();
 }
 
+unsigned char* (*host_TakeDecodedImage)(const std::string& file, int* width, int* height, int* channels) = nullptr;
+
 unsigned char* BBGlfwGame::LoadImageData(String path, int* width, int* height, int* channels) {
+    if (host_TakeDecodedImage) {
+        if (unsigned char* pixels = host_TakeDecodedImage(PathToFilePath(path).ToUtf8(), width, height, channels)) {
+            gc_ext_malloced(*width * *height * *channels);
+            return pixels;
+        }
+    }
     FILE* f = OpenFile(path, "rb");
     if (!f) return nullptr;
     int w = 0, h = 0, c = 0;
+    // The header is read first: a damaged one could otherwise claim a picture of
+    // gigabytes in a file of a few bytes, which the decoder would allocate and fill.
+    if (!stbi_info_from_file(f, &w, &h, &c) || !ImageSizeAllowed(w, h)) {
+        std::fclose(f);
+        return nullptr;
+    }
     unsigned char* pixels = stbi_load_from_file(f, &w, &h, &c, 0);
     std::fclose(f);
     if (!pixels) return nullptr;

@@ -190,6 +190,45 @@ TEST_F(HostFiles, LoadImageDataKeepsTheFilesChannels) {
     EXPECT_EQ(game.LoadImageData("missing.png", &w, &h, &c), nullptr);
 }
 
+// The 18-byte header of an uncompressed grey TGA file claiming w x h pixels, with no pixels after
+// it: the decoder fills what the file lacks, so the header alone decides what is allocated.
+std::string GreyTgaHeader(int w, int h) {
+    std::string s = {0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int v : {w, h}) {
+        s += static_cast<char>(v & 0xff);
+        s += static_cast<char>(v >> 8);
+    }
+    return s + std::string{8, 0};
+}
+
+TEST_F(HostFiles, LoadImageDataRefusesHeadersClaimingHugePictures) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        // Found by fuzzing: 34 bytes claiming 8699 x 64637, which took minutes and half a gigabyte.
+        {"fuzzed TGA of 8699 x 64637",
+         std::string("\x10\x00\x03\x00\x00\x00\x03\x08\x44\x00\x30\x00\xfb\x21\x7d\xfc\x18\x02\x00\x00"
+                     "\x20\x60\x00\x00\xf2\xff\x00\x00\x00\x00\x00\x00\x00\x00",
+                     34),
+         false},
+        {"wider than 8192", GreyTgaHeader(8193, 1), false},
+        {"taller than 8192", GreyTgaHeader(1, 8193), false},
+        {"more than 4096 x 4096 pixels", GreyTgaHeader(8192, 2049), false},
+        {"8192 wide", GreyTgaHeader(8192, 1), true},
+        {"4096 x 4096", GreyTgaHeader(4096, 4096), true},
+    };
+    for (const Case& k : cases) {
+        WriteFile("claim.tga", k.bytes);
+        int w = 0, h = 0, c = 0;
+        unsigned char* p = game.LoadImageData("claim.tga", &w, &h, &c);
+        EXPECT_EQ(p != nullptr, k.loads) << k.name;
+        std::free(p);
+    }
+}
+
 // 16-bit mono WAV of n samples at 22050 Hz.
 std::string TinyWav(int n) {
     auto le = [](unsigned v, int bytes) {

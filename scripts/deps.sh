@@ -24,7 +24,7 @@ for group in "$@"; do
       PACKAGES+=(
         libgtest-dev libgmock-dev libbenchmark-dev
         xvfb xauth xdotool libxtst-dev libx11-dev imagemagick sox vorbis-tools libvorbis-dev
-        fonts-dejavu-core time
+        fonts-dejavu-core time strace
         postgresql chromium
       ) ;;
     fuzz) PACKAGES+=(clang-16 libclang-rt-16-dev llvm-16) ;;

@@ -32,28 +32,7 @@ void Keep(const Image& shot, const std::string& name) {
 
 class OverlaysE2E : public GameTest {
 protected:
-    // Starts the game and waits for the front page: the loading backdrop shows and then gives way to
-    // the menu, however long a busy machine takes for it.
-    void StartAndLoad() {
-        ASSERT_TRUE(StartGame());
-        x().Focus(window());
-        ASSERT_TRUE(WaitForCorner(true)) << "no loading screen";
-        ASSERT_TRUE(WaitForCorner(false)) << "loading did not finish";
-        WaitFrames(1000);
-        ASSERT_TRUE(game().Running());
-    }
-    // Waits up to 15 seconds until the top-left pixel is (or is no longer) the loading backdrop.
-    bool WaitForCorner(bool backdrop) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (std::chrono::steady_clock::now() < deadline) {
-            Image::Rgb p = x().Screenshot(window()).Pixel(4, 4);
-            const bool isBackdrop =
-                std::abs(p.r - 180) <= 6 && std::abs(p.g - 160) <= 6 && std::abs(p.b - 120) <= 6;
-            if (isBackdrop == backdrop) return true;
-            WaitFrames(50);
-        }
-        return false;
-    }
+    void StartAndLoad() { StartAtFrontPage(); }
     // A press held over several updates, then released over several more: the screens read keys
     // as held, once per update, so an instant tap could fall between two updates.
     void Press(const char* keysym) { PressKey(keysym, 250); }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <thread>
 
@@ -49,6 +50,26 @@ bool GameTest::StartGameWithState(const std::string& state, int timeoutMs) {
     options.writeState = true;
     options.state = state;
     return StartGame(options, timeoutMs);
+}
+
+void GameTest::StartAtFrontPage(const GameProcess::Options& options) {
+    ASSERT_TRUE(StartGame(options));
+    x().Focus(window());
+    ASSERT_TRUE(WaitForLoadingBackdrop(true)) << "no loading screen";
+    ASSERT_TRUE(WaitForLoadingBackdrop(false)) << "loading did not finish";
+    WaitFrames(1000);
+    ASSERT_TRUE(game().Running());
+}
+
+bool GameTest::WaitForLoadingBackdrop(bool shown) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < deadline) {
+        Image::Rgb p = x().Screenshot(window()).Pixel(4, 4);
+        const bool isBackdrop = std::abs(p.r - 180) <= 6 && std::abs(p.g - 160) <= 6 && std::abs(p.b - 120) <= 6;
+        if (isBackdrop == shown) return true;
+        WaitFrames(50);
+    }
+    return false;
 }
 
 void GameTest::WaitFrames(int ms) {

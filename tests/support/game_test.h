@@ -25,6 +25,13 @@ protected:
     // Starts the game with the given state file content already in place.
     bool StartGameWithState(const std::string& state, int timeoutMs = 15000);
 
+    // Starts the game (as StartGame) and waits for the front page: the loading backdrop shows and
+    // then gives way to the menu, however long a busy machine takes for it, and the menu settles.
+    void StartAtFrontPage(const GameProcess::Options& options = GameProcess::Options());
+    // Waits up to 15 seconds until the window's top-left pixel is (or is no longer) the loading
+    // backdrop.
+    bool WaitForLoadingBackdrop(bool shown);
+
     // Lets the game run for ms milliseconds (about 60 updates a second).
     static void WaitFrames(int ms);
 

@@ -1,5 +1,6 @@
 // The loading sequence: one loader step per update, 61 updates in all, and the loading picture.
 #include "framework/framework.h"
+#include "framework/image_prefetch.h"
 #include "game/my_game.h"
 
 namespace {
@@ -47,6 +48,9 @@ void LoaderAction(int step) {
     if (step == 1) {
         bb_zamp_SetSet(100, 1);
         bb_zamp_LoadFont(99, String("bandwidth"));
+        // The pictures of the later steps decode meanwhile; each step still loads its own.
+        for (const ImageFile& f : kImages)
+            zamp_PrefetchImage(zamp_ImagePath(f.slot, String(f.name)));
     }
     for (const ImageFile& f : kImages) {
         if (f.step == step) bb_zamp_LoadImg(f.slot, String(f.name), f.w, f.h, f.frames);

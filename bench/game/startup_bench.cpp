@@ -30,6 +30,7 @@
 #include "app/app.h"
 #include "framework/framework.h"
 #include "game/my_game.h"
+#include "host/decoded_images.h"
 #include "host/glfw_game.h"
 #include "runtime/std_main.h"
 
@@ -45,10 +46,21 @@ long long NowNs() {
 struct Marks {
     long long firstPicture = 0, loaded = 0, menuInput = 0, menuShown = 0;
     long long stepNs[64] = {};
+    long long waitNs[64] = {}; // of which waiting for a picture decoded ahead
 };
 
 Marks g_marks;
 int g_updates = 0;
+int g_step = 0;
+
+// The loader's hand-over of pictures decoded ahead, timed: how long a step waits for the worker.
+unsigned char* (*g_take)(const std::string&, int*, int*, int*) = nullptr;
+unsigned char* TimedTake(const std::string& file, int* w, int* h, int* c) {
+    long long t0 = NowNs();
+    unsigned char* pixels = g_take(file, w, h, c);
+    if (g_step > 0 && g_step < 64) g_marks.waitNs[g_step] += NowNs() - t0;
+    return pixels;
+}
 int g_reportFd = -1;
 
 void Report() {
@@ -61,9 +73,14 @@ class TimedGame : public c_MyGame {
 public:
     int p_OnUpdate() override {
         int step = bb_zamp_ZAMP_Loader;
+        g_step = step;
         long long t0 = NowNs();
         c_MyGame::p_OnUpdate();
         long long t1 = NowNs();
+        if (host_TakeDecodedImage && host_TakeDecodedImage != TimedTake) {
+            g_take = host_TakeDecodedImage;
+            host_TakeDecodedImage = TimedTake;
+        }
         ++g_updates;
         if (step > 0 && step < 64) g_marks.stepNs[step] = t1 - t0;
         if (step == 61 && bb_zamp_ZAMP_Loader == 0) g_marks.loaded = t1;
@@ -163,8 +180,13 @@ int main(int argc, char** argv) {
         slowest.push_back(Ms(m.stepNs[worst]));
         if (Ms(m.stepNs[worst]) >= Median(slowest)) slowestStep = worst;
         std::printf("run %d: first_picture_ms=%.1f loaded_ms=%.1f menu_input_ms=%.1f menu_shown_ms=%.1f "
-                    "slowest_step=%d slowest_step_ms=%.2f\n",
-                    r + 1, first.back(), loaded.back(), input.back(), shown.back(), worst, slowest.back());
+                    "slowest_step=%d slowest_step_ms=%.2f (waiting for its picture %.2f ms)\n",
+                    r + 1, first.back(), loaded.back(), input.back(), shown.back(), worst, slowest.back(),
+                    Ms(m.waitNs[worst]));
+        std::printf("   steps over 20 ms:");
+        for (int s = 1; s <= 61; ++s)
+            if (m.stepNs[s] > 20000000) std::printf(" %d: %.1f ms (wait %.1f)", s, Ms(m.stepNs[s]), Ms(m.waitNs[s]));
+        std::printf("\n");
         std::fflush(stdout);
     }
     std::printf("startup runs=%d first_picture_ms=%.1f loaded_ms=%.1f menu_input_ms=%.1f menu_shown_ms=%.1f "

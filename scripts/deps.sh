@@ -28,7 +28,7 @@ for group in "$@"; do
         postgresql chromium
       ) ;;
     fuzz) PACKAGES+=(clang-16 libclang-rt-16-dev llvm-16) ;;
-    bench) PACKAGES+=(valgrind wrk libsdl2-dev time) ;;
+    bench) PACKAGES+=(valgrind wrk libsdl2-dev time libbenchmark-dev xvfb xauth) ;;
     package) PACKAGES+=(desktop-file-utils appstream dpkg-dev file) ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac

@@ -172,7 +172,9 @@ void Player::FrontPage() {
 
 void Player::DifficultyPage() {
     auto here = [this] { return AtDifficultyPage(S()); };
-    if (Chance(0.08)) {
+    // The menu comes back to this page after every run: go back often enough that the front page's
+    // options, credits and name entry get their turns.
+    if (Chance(0.35)) {
         Press(Chance(0.5) ? "x" : "Escape"); // back to the front page
         WaitUntil([&] { return !here(); }, 1500);
         return;

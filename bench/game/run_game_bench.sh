@@ -49,8 +49,9 @@ for scene in play menu options; do
       END { printf "%s update_instructions=%d replay_instructions=%d\n", scene, u, r }' \
       "$OUT/$scene.annotate" | tee "$OUT/$scene.instr"
     echo "   where the $scene update's instructions go (self cost, top 8):"
-    callgrind_annotate --threshold=100 "$OUT/$scene.cg" | awk '/^ *[0-9,]+ +\(/ && !/PROGRAM TOTALS/' |
-      head -8 | sed -E 's/ \[[^]]*\]$//; s/^/     /'
+    callgrind_annotate --threshold=100 "$OUT/$scene.cg" >"$OUT/$scene.self"
+    awk '/^ *[0-9,]+ +\(/ && !/PROGRAM TOTALS/' "$OUT/$scene.self" | sed -E 's/ \[[^]]*\]$//; s/^/     /' |
+      sed -n 1,8p
   fi
 done
 

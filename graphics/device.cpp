@@ -146,12 +146,8 @@ int gxtkGraphics::SetMatrix(float mix, float miy, float mjx, float mjy, float mt
 
 // ---- batching ----------------------------------------------------------
 
-gxtkGraphics::Vertex* gxtkGraphics::Begin(int size, int count, gxtkSurface* surface) {
-    if (size == primSize && surface == primSurf && vertexCount + count <= kMaxVertices) {
-        Vertex* v = vertices + vertexCount;
-        vertexCount += count;
-        return v;
-    }
+// Begin's other half: the primitive does not join the current batch.
+gxtkGraphics::Vertex* gxtkGraphics::BeginBatch(int size, int count, gxtkSurface* surface) {
     if (vertexCount) Flush();
     primSize = size;
     gc_assign(primSurf, surface);

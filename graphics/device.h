@@ -83,7 +83,15 @@ public:
 private:
     // Room for `count` vertices of a primitive of `size` vertices with texture
     // `surface`, appended to the batch when it matches, else in a new batch.
-    Vertex* Begin(int size, int count, gxtkSurface* surface);
+    Vertex* Begin(int size, int count, gxtkSurface* surface) {
+        if (size == primSize && surface == primSurf && vertexCount + count <= kMaxVertices) {
+            Vertex* v = vertices + vertexCount;
+            vertexCount += count;
+            return v;
+        }
+        return BeginBatch(size, count, surface);
+    }
+    Vertex* BeginBatch(int size, int count, gxtkSurface* surface);
     void Flush();
     // A vertex at (x, y) through the current transform, in the current colour.
     void Put(Vertex* v, float x, float y) const {
@@ -101,6 +109,12 @@ private:
         v->u = u;
         v->v = tv;
     }
+    // A textured quad with corners (x0, y0), (x1, y0), (x1, y1), (x0, y1) in
+    // this order: the same products and sums as four PutTextured calls, each
+    // product formed once and the transform read once (the stores into the
+    // vertices would otherwise make the compiler read it again for every one).
+    void PutTexturedQuad(Vertex* v, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+                         float v1) const;
     void ReadWindowSize();
 };
 

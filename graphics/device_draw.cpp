@@ -85,11 +85,7 @@ int gxtkGraphics::DrawSurface(gxtkSurface* surface, float x, float y) {
     float w = static_cast<float>(surface->width);
     float h = static_cast<float>(surface->height);
     float u1 = w * surface->uscale, v1 = h * surface->vscale;
-    Vertex* v = Begin(4, 4, surface);
-    PutTextured(v, x, y, 0, 0);
-    PutTextured(v + 1, x + w, y, u1, 0);
-    PutTextured(v + 2, x + w, y + h, u1, v1);
-    PutTextured(v + 3, x, y + h, 0, v1);
+    PutTexturedQuad(Begin(4, 4, surface), x, y, x + w, y + h, 0, 0, u1, v1);
     return 0;
 }
 
@@ -99,10 +95,26 @@ int gxtkGraphics::DrawSurface2(gxtkSurface* surface, float x, float y, int srcx,
     float u0 = srcx * us, u1 = (srcx + srcw) * us;
     float v0 = srcy * vs, v1 = (srcy + srch) * vs;
     float w = static_cast<float>(srcw), h = static_cast<float>(srch);
-    Vertex* v = Begin(4, 4, surface);
-    PutTextured(v, x, y, u0, v0);
-    PutTextured(v + 1, x + w, y, u1, v0);
-    PutTextured(v + 2, x + w, y + h, u1, v1);
-    PutTextured(v + 3, x, y + h, u0, v1);
+    PutTexturedQuad(Begin(4, 4, surface), x, y, x + w, y + h, u0, v0, u1, v1);
     return 0;
+}
+
+void gxtkGraphics::PutTexturedQuad(Vertex* v, float x0, float y0, float x1, float y1, float u0, float v0,
+                                   float u1, float v1) const {
+    const uint32_t c = color;
+    if (transformed) {
+        // x * ix + y * jx + tx and x * iy + y * jy + ty, as Put forms them.
+        const float mix = ix, miy = iy, mjx = jx, mjy = jy, mtx = tx, mty = ty;
+        const float x0i = x0 * mix, x1i = x1 * mix, y0j = y0 * mjx, y1j = y1 * mjx;
+        const float x0k = x0 * miy, x1k = x1 * miy, y0l = y0 * mjy, y1l = y1 * mjy;
+        v[0] = {x0i + y0j + mtx, x0k + y0l + mty, u0, v0, c};
+        v[1] = {x1i + y0j + mtx, x1k + y0l + mty, u1, v0, c};
+        v[2] = {x1i + y1j + mtx, x1k + y1l + mty, u1, v1, c};
+        v[3] = {x0i + y1j + mtx, x0k + y1l + mty, u0, v1, c};
+    } else {
+        v[0] = {x0, y0, u0, v0, c};
+        v[1] = {x1, y0, u1, v0, c};
+        v[2] = {x1, y1, u1, v1, c};
+        v[3] = {x0, y1, u0, v1, c};
+    }
 }

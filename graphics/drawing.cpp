@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "graphics/angle.h"
 #include "host/host.h"
 #include "util/math.h"
 
@@ -203,10 +204,9 @@ int bb_graphics_Scale(float x, float y) {
 
 // y points down, so a positive angle turns geometry counter-clockwise on screen.
 int bb_graphics_Rotate(float degrees) {
-    // The product in double precision, as for every sine of an angle in degrees.
-    double a = static_cast<double>(degrees) * static_cast<double>(D2R);
-    float c = static_cast<float>(std::cos(a));
-    float s = static_cast<float>(std::sin(a));
+    // The angle times D2R in double precision, its double cosine and sine rounded to float.
+    float c, s;
+    CosSinDegrees(degrees, &c, &s);
     return bb_graphics_Transform(c, -s, s, c, 0, 0);
 }
 
@@ -288,16 +288,37 @@ int bb_graphics_DrawImage(c_Image* image, float x, float y, int frame) {
 }
 
 // The handle is the pivot of rotation and scaling and lands on (x, y).
+//
+// This is PushMatrix, Translate(x, y), Rotate(rotation), Scale(scaleX,
+// scaleY), Translate(-handle), draw at (0, 0), PopMatrix, composed in one
+// pass: every product and sum below is one those calls form, in the same
+// order, only the terms they multiply by 0 or 1 are left out (which can
+// change nothing but the sign of a zero). So the device receives the same
+// matrix and draws the same vertices, the context's matrix is left as it
+// was (as the pop would restore it) and marked dirty, and the stack grows as
+// the push would grow it.
 int bb_graphics_DrawImage2(c_Image* image, float x, float y, float rotation, float scaleX, float scaleY,
                            int frame) {
     c_Frame* f = FrameOf(image, frame);
-    bb_graphics_PushMatrix();
-    bb_graphics_Translate(x, y);
-    bb_graphics_Rotate(rotation);
-    bb_graphics_Scale(scaleX, scaleY);
-    bb_graphics_Translate(-image->m_tx, -image->m_ty);
-    bb_graphics_context->p_Validate();
+    c_GraphicsContext* ctx = bb_graphics_context;
+    int sp = ctx->m_matrixSp;
+    if (sp == ctx->m_matrixStack.Length()) gc_assign(ctx->m_matrixStack, ctx->m_matrixStack.Resize(sp * 2));
+
+    const float cix = ctx->m_ix, ciy = ctx->m_iy, cjx = ctx->m_jx, cjy = ctx->m_jy;
+    // Translate(x, y).
+    const float tx = x * cix + y * cjx + ctx->m_tx;
+    const float ty = x * ciy + y * cjy + ctx->m_ty;
+    // Rotate(rotation), then Scale(scaleX, scaleY).
+    float c, s;
+    CosSinDegrees(rotation, &c, &s);
+    const float ix = scaleX * (c * cix + -s * cjx);
+    const float iy = scaleX * (c * ciy + -s * cjy);
+    const float jx = scaleY * (s * cix + c * cjx);
+    const float jy = scaleY * (s * ciy + c * cjy);
+    // Translate(-handle).
+    const float hx = -image->m_tx, hy = -image->m_ty;
+    RenderDevice()->SetMatrix(ix, iy, jx, jy, hx * ix + hy * jx + tx, hx * iy + hy * jy + ty);
     DrawFrame(image, f, 0, 0);
-    bb_graphics_PopMatrix();
+    ctx->m_matDirty = true;
     return 0;
 }

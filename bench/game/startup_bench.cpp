@@ -44,6 +44,7 @@ long long NowNs() {
 
 // What the child measured, in nanoseconds on the monotonic clock.
 struct Marks {
+    long long mainEntered = 0, glfwReady = 0, windowMade = 0, started = 0; // the way to the first update
     long long firstPicture = 0, loaded = 0, menuInput = 0, menuShown = 0;
     long long stepNs[64] = {};
     long long waitNs[64] = {}; // of which waiting for a picture decoded ahead
@@ -96,8 +97,18 @@ int TimedMain() {
     return 0;
 }
 
-// The host, timing its buffer swaps.
+// The host, timing the window, the game's start and its buffer swaps.
 class TimedHost : public BBGlfwGame {
+public:
+    void SetDeviceWindow(int width, int height, int flags) override {
+        BBGlfwGame::SetDeviceWindow(width, height, flags);
+        if (!g_marks.windowMade) g_marks.windowMade = NowNs();
+    }
+    void StartGame() override {
+        BBGlfwGame::StartGame();
+        if (!g_marks.started) g_marks.started = NowNs();
+    }
+
 protected:
     void SwapWindowBuffers() override {
         BBGlfwGame::SwapWindowBuffers();
@@ -117,8 +128,10 @@ void OnGlfwError(int error, const char* description) {
 // The program's start-up as it ships, with the timed host and game.
 int Child(int argc, const char** argv, int fd) {
     g_reportFd = fd;
+    g_marks.mainEntered = NowNs();
     glfwSetErrorCallback(OnGlfwError);
     if (!glfwInit()) return 1;
+    g_marks.glfwReady = NowNs();
     TimedHost* host = new TimedHost();
     bb_std_set_program(bbInit, TimedMain);
     bb_std_main(argc, argv);
@@ -147,7 +160,7 @@ int main(int argc, char** argv) {
     char folder[] = "/tmp/td-startup-XXXXXX";
     if (!mkdtemp(folder) || chdir(folder) != 0) return 1;
 
-    std::vector<double> first, loaded, input, shown, slowest;
+    std::vector<double> first, loaded, input, shown, slowest, mainAt, glfwAt, windowAt, startedAt;
     int slowestStep = 0;
     for (int r = 0; r < runs; ++r) {
         int fds[2];
@@ -173,6 +186,10 @@ int main(int argc, char** argv) {
         int worst = 1;
         for (int s = 1; s <= 61; ++s)
             if (m.stepNs[s] > m.stepNs[worst]) worst = s;
+        mainAt.push_back(Ms(m.mainEntered - start));
+        glfwAt.push_back(Ms(m.glfwReady - start));
+        windowAt.push_back(Ms(m.windowMade - start));
+        startedAt.push_back(Ms(m.started - start));
         first.push_back(Ms(m.firstPicture - start));
         loaded.push_back(Ms(m.loaded - start));
         input.push_back(Ms(m.menuInput - start));
@@ -189,6 +206,9 @@ int main(int argc, char** argv) {
         std::printf("\n");
         std::fflush(stdout);
     }
+    std::printf("before the first update (medians): main entered %.1f ms, GLFW ready %.1f ms, window and "
+                "context made %.1f ms, game created (devices, saved record, OnCreate) %.1f ms\n",
+                Median(mainAt), Median(glfwAt), Median(windowAt), Median(startedAt));
     std::printf("startup runs=%d first_picture_ms=%.1f loaded_ms=%.1f menu_input_ms=%.1f menu_shown_ms=%.1f "
                 "slowest_step=%d slowest_step_ms=%.2f\n",
                 runs, Median(first), Median(loaded), Median(input), Median(shown), slowestStep, Median(slowest));

@@ -7,8 +7,10 @@
 #     another folder: its window opens, it reads its pictures and sounds from
 #     the prefix's share folder, and leaving the options screen (real key
 #     presses) writes the saved record into the folder it was started in.
+#  0. The desktop entry's launcher picks, makes and enters the right folder.
 #  3. The desktop entry and the AppStream metadata pass desktop-file-validate
-#     and appstreamcli validate.
+#     and appstreamcli validate (and the example unit systemd-analyze verify,
+#     where systemd is on the machine).
 #  4. `cpack -G DEB`, installed with apt-get; /usr/bin/tumbledrift is started the
 #     same way, and the desktop entry's own command is started twice with a
 #     made-up home: the record lands in ~/.local/share/tumbledrift and a setting
@@ -81,6 +83,35 @@ new_record() { [ -s "$1" ] && [ "$(stat -c %i "$1")" != "$2" ]; }
 
 # Field $2 of the "|"-separated saved record in file $1.
 record_field() { cut -d'|' -f"$(($2 + 1))" <"$1"; }
+
+# ---------------------------------------------------------------------------
+# The desktop entry's launcher on its own, with a stand-in game that prints
+# the folder it was started in: which folder it picks and makes, and that
+# odd characters in the user's folders are only ever data.
+echo "=== package: the desktop launcher's folder rule"
+fake="$work/launcher prefix"
+mkdir -p "$fake/libexec/tumbledrift" "$fake/bin"
+cp packaging/tumbledrift-desktop "$fake/libexec/tumbledrift/"
+printf '#!/bin/sh\npwd -P\n' >"$fake/bin/tumbledrift"
+chmod +x "$fake/bin/tumbledrift"
+launcher="$fake/libexec/tumbledrift/tumbledrift-desktop"
+odd_home="$work/home \$(touch $work/expanded) * \"q\""
+mkdir -p "$odd_home"
+launched_in() { # launched_in <expected folder> <env arguments...>
+    local expected="$1" got
+    shift
+    got="$(cd "$work" && env -u XDG_DATA_HOME -u HOME "$@" "$launcher")" || return 1
+    [ -d "$expected" ] && [ "$got" = "$(cd "$expected" && pwd -P)" ]
+}
+launched_in "$odd_home/.local/share/tumbledrift" HOME="$odd_home" ||
+    fail "launcher: ~/.local/share/tumbledrift by default, made when missing"
+launched_in "$work/xdg data/tumbledrift" HOME="$odd_home" XDG_DATA_HOME="$work/xdg data" ||
+    fail "launcher: \$XDG_DATA_HOME/tumbledrift when it is set"
+launched_in "$odd_home/.local/share/tumbledrift" HOME="$odd_home" XDG_DATA_HOME="relative/data" ||
+    fail "launcher: a relative XDG_DATA_HOME is ignored"
+if env -u XDG_DATA_HOME -u HOME "$launcher" >/dev/null 2>&1; then fail "launcher: refuses to run without HOME"; fi
+[ ! -e "$work/expanded" ] || fail "launcher: the folder names are never run as commands"
+ok "launcher: starts the game in \$XDG_DATA_HOME/tumbledrift or ~/.local/share/tumbledrift, made when missing"
 
 # ---------------------------------------------------------------------------
 echo "=== package: Release build in $BUILD"
@@ -195,6 +226,10 @@ ok "the game is an executable, the icons PNGs of their size"
 
 check "desktop-file-validate" desktop-file-validate "$prefix/share/applications/$APP_ID.desktop"
 check "appstreamcli validate" appstreamcli validate --no-net "$prefix/share/metainfo/$APP_ID.metainfo.xml"
+unit="$prefix/share/doc/tumbledrift/examples/tumbledrift-scores.service"
+if [ -e "$unit" ] && command -v systemd-analyze >/dev/null; then
+    check "systemd-analyze verify (the example unit)" systemd-analyze verify --man=no "$unit"
+fi
 
 mkdir -p "$work/start-prefix"
 run_game prefix "$prefix/share/tumbledrift/data" "$work/start-prefix" "$work/start-prefix" - -- \

@@ -75,10 +75,15 @@ watch_pid=$!
 wait_for 10 grep -q "Watches established" "$work/opened.err"
 (cd "$work/play" && ALSOFT_DRIVERS=null exec "$game") >"$work/game.log" 2>&1 &
 game_pid=$!
-window="$(timeout 30 xdotool search --sync --onlyvisible --name '^Tumbledrift$' | head -n1)"
-xdotool windowfocus --sync "$window" || true
+window="$(timeout 30 xdotool search --sync --onlyvisible --name '^Tumbledrift$' | head -n1)" || true
+[ -n "$window" ] || { echo "no game window" >&2; exit 1; }
+timeout 5 xdotool windowfocus --sync "$window" || true
 # The front page follows a few updates after the loading sequence reads its last sound.
-wait_for 30 grep -q "/520/sfx/004.wav$" "$work/opened"
+wait_for 30 grep -q "/520/sfx/004.wav$" "$work/opened" || {
+    echo "the game did not finish loading its data from $data:" >&2
+    cat "$work/game.log" >&2
+    exit 1
+}
 sleep 3
 shot front-page
 

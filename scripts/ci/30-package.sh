@@ -157,7 +157,7 @@ run_game() {
     window="$(timeout 30 xdotool search --sync --onlyvisible --name '^Tumbledrift$' | head -n1)" || true
     [ -n "$window" ] || fail "$label: the window opens"
     ok "$label: the window opens"
-    xdotool windowfocus --sync "$window" || true
+    timeout 5 xdotool windowfocus --sync "$window" || true
 
     wait_for 30 grep -q "/520/sfx/004.wav$" "$opened" || {
         cat "$log"

@@ -5,7 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace scoreserver {
 namespace {
@@ -108,6 +110,9 @@ public:
             sqlite3_busy_timeout(db_, 5000);
             Exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
             Exec(db_, kSchema);
+            // Checkpoints (which wait for the disk) run beside the requests, not inside one.
+            Exec(db_, "PRAGMA wal_autocheckpoint = 0");
+            StartCheckpoints(path);
             upsert_player_ = std::make_unique<Statement>(db_, kUpsertPlayer);
             upsert_best_ = std::make_unique<Statement>(db_, kUpsertBest);
             top_ = std::make_unique<Statement>(db_, kTop);
@@ -162,7 +167,36 @@ public:
     }
 
 private:
+    // A second connection copies the write-ahead log into the database file twice a second, without
+    // blocking readers or the writer (a passive checkpoint).
+    void StartCheckpoints(const std::string& path) {
+        sqlite3* checkpoints = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &checkpoints, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
+            std::string message = "cannot open " + path + ": " + sqlite3_errmsg(checkpoints);
+            sqlite3_close(checkpoints);
+            throw StoreError(message);
+        }
+        sqlite3_busy_timeout(checkpoints, 1000);
+        checkpointer_ = std::thread([this, checkpoints] {
+            std::unique_lock<std::mutex> lock(stop_mutex_);
+            while (!stopping_) {
+                stop_.wait_for(lock, std::chrono::milliseconds(500));
+                sqlite3_wal_checkpoint_v2(checkpoints, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            }
+            sqlite3_close(checkpoints);
+        });
+    }
+
     void Close() {
+        if (checkpointer_.joinable()) {
+            {
+                std::lock_guard<std::mutex> lock(stop_mutex_);
+                stopping_ = true;
+            }
+            stop_.notify_all();
+            checkpointer_.join();
+        }
         upsert_player_.reset();
         upsert_best_.reset();
         top_.reset();
@@ -173,6 +207,10 @@ private:
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
     std::unique_ptr<Statement> upsert_player_, upsert_best_, top_;
+    std::thread checkpointer_;
+    std::mutex stop_mutex_;
+    std::condition_variable stop_;
+    bool stopping_ = false;
 };
 
 } // namespace

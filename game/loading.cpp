@@ -1,6 +1,7 @@
 // The loading sequence: one loader step per update, 61 updates in all, and the loading picture.
 #include "framework/framework.h"
 #include "framework/image_prefetch.h"
+#include "game/loading.h"
 #include "game/my_game.h"
 
 namespace {
@@ -42,15 +43,14 @@ const SoundFile kSounds[] = {
 };
 
 constexpr int kLastStep = 61;
+constexpr int kFontSlot = 99;
+constexpr char kFontName[] = "bandwidth";
 constexpr int kLogoSlot = 95;
 
 void LoaderAction(int step) {
     if (step == 1) {
         bb_zamp_SetSet(100, 1);
-        bb_zamp_LoadFont(99, String("bandwidth"));
-        // The pictures of the later steps decode meanwhile; each step still loads its own.
-        for (const ImageFile& f : kImages)
-            zamp_PrefetchImage(zamp_ImagePath(f.slot, String(f.name)));
+        bb_zamp_LoadFont(kFontSlot, String(kFontName));
     }
     for (const ImageFile& f : kImages) {
         if (f.step == step) bb_zamp_LoadImg(f.slot, String(f.name), f.w, f.h, f.frames);
@@ -93,6 +93,12 @@ void DrawLoadingPicture(int s) {
 }
 
 } // namespace
+
+void PrefetchLoaderPictures() {
+    zamp_PrefetchImage(zamp_ImagePath(kFontSlot, String(kFontName)));
+    for (const ImageFile& f : kImages)
+        zamp_PrefetchImage(zamp_ImagePath(f.slot, String(f.name)));
+}
 
 int c_MyGame::p_LoadScreen() {
     int step = bb_zamp_ZAMP_Loader;

@@ -4,6 +4,7 @@
 
 #include "audio/audio.h"
 #include "framework/framework.h"
+#include "game/loading.h"
 #include "scores/scores.h"
 #include "screens/screens.h"
 
@@ -59,6 +60,8 @@ int c_MyGame::p_OnCreate() {
 
     bb_zamp_ZAMP_Loader = 1;
     bb_zamp_ZAMP_GameMode = 0;
+    // The loader's pictures start decoding now; its steps load them one by one as before.
+    PrefetchLoaderPictures();
 
     bb_zamp_Load();
 

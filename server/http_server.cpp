@@ -117,6 +117,9 @@ ScoreServer::ScoreServer(ScoreStore& store, const ServerOptions& options, Log& l
     impl->http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     // One request per connection: the game reads until the server closes.
     impl->http.set_keep_alive_max_count(1);
+    // The head and the body go out as two writes; without this the body can wait for the client's
+    // delayed acknowledgement of the head.
+    impl->http.set_tcp_nodelay(true);
     impl->http.set_read_timeout(5, 0);
     impl->http.set_write_timeout(5, 0);
     impl->http.set_pre_routing_handler([impl](const httplib::Request& req, httplib::Response& res) {

@@ -3,8 +3,11 @@
 // the server writes. Every value reaches SQL as a bound parameter.
 #include "server/sqlite_store.h"
 
+#include "server/board_cache.h"
+
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -39,8 +42,9 @@ const char* const kUpsertBest =
     "VALUES (?1, ?2, ?3, ?4, (SELECT coalesce(max(reached), 0) + 1 FROM bests)) "
     "ON CONFLICT (identity, game_type) DO UPDATE SET score = excluded.score, awards = excluded.awards, "
     "reached = excluded.reached WHERE excluded.score > bests.score";
-const char* const kTop = "SELECT p.name, b.score, b.awards FROM bests b JOIN players p USING (identity) "
-                         "WHERE b.game_type = ?1 ORDER BY b.score DESC, b.reached LIMIT ?2";
+const char* const kTop =
+    "SELECT p.name, b.score, b.awards, b.identity FROM bests b JOIN players p USING (identity) "
+    "WHERE b.game_type = ?1 ORDER BY b.score DESC, b.reached LIMIT ?2";
 
 class Statement {
 public:
@@ -116,6 +120,7 @@ public:
             upsert_player_ = std::make_unique<Statement>(db_, kUpsertPlayer);
             upsert_best_ = std::make_unique<Statement>(db_, kUpsertBest);
             top_ = std::make_unique<Statement>(db_, kTop);
+            data_version_ = std::make_unique<Statement>(db_, "PRAGMA data_version");
         } catch (...) {
             Close();
             throw;
@@ -142,7 +147,9 @@ public:
                 upsert_best_->Reset();
             }
             Exec(db_, "COMMIT");
+            cache_.Recorded(submission);
         } catch (...) {
+            cache_.Clear();
             upsert_player_->Reset();
             upsert_best_->Reset();
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -152,17 +159,33 @@ public:
 
     std::vector<BoardEntry> Top(int game_type, int limit) override {
         std::lock_guard<std::mutex> lock(mutex_);
+        // Another process may share the file: its commits change the data version.
+        int64_t version = 0;
+        if (data_version_->Step()) version = data_version_->Int(0);
+        data_version_->Reset();
+        if (version != seen_version_) {
+            cache_.Clear();
+            seen_version_ = version;
+        }
         std::vector<BoardEntry> board;
+        if (cache_.Get(game_type, limit, board)) return board;
+        const int rows = std::max(limit, BoardCache::kRows);
+        std::vector<std::string> identities;
         top_->Bind(1, static_cast<int64_t>(game_type));
-        top_->Bind(2, static_cast<int64_t>(limit));
+        top_->Bind(2, static_cast<int64_t>(rows));
         try {
-            while (top_->Step())
+            while (top_->Step()) {
                 board.push_back(BoardEntry{top_->Text(0), top_->Int(1), top_->Int(2)});
+                identities.push_back(top_->Text(3));
+            }
         } catch (...) {
             top_->Reset();
             throw;
         }
         top_->Reset();
+        cache_.Put(game_type, rows, board, std::move(identities));
+        if (static_cast<int>(board.size()) > limit)
+            board.resize(static_cast<std::size_t>(std::max(limit, 0)));
         return board;
     }
 
@@ -200,13 +223,16 @@ private:
         upsert_player_.reset();
         upsert_best_.reset();
         top_.reset();
+        data_version_.reset();
         sqlite3_close(db_);
         db_ = nullptr;
     }
 
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
-    std::unique_ptr<Statement> upsert_player_, upsert_best_, top_;
+    std::unique_ptr<Statement> upsert_player_, upsert_best_, top_, data_version_;
+    BoardCache cache_;
+    int64_t seen_version_ = -1;
     std::thread checkpointer_;
     std::mutex stop_mutex_;
     std::condition_variable stop_;

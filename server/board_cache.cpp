@@ -1,0 +1,48 @@
+// When a cached board still holds: equal scores rank in arrival order, so a score that only equals
+// the last line of a full board stays below it.
+#include "server/board_cache.h"
+
+#include <algorithm>
+
+namespace scoreserver {
+
+bool BoardCache::Get(int game_type, int limit, std::vector<BoardEntry>& out) const {
+    if (game_type < 1 || game_type > kGameTypes || limit < 0) return false;
+    const Board& b = boards_[game_type];
+    // A board shorter than what was asked holds every line there is.
+    bool complete = static_cast<int>(b.entries.size()) < b.rows_asked;
+    if (!b.known || (limit > b.rows_asked && !complete)) return false;
+    std::size_t n = std::min(b.entries.size(), static_cast<std::size_t>(limit));
+    out.assign(b.entries.begin(), b.entries.begin() + static_cast<std::ptrdiff_t>(n));
+    return true;
+}
+
+void BoardCache::Put(int game_type, int rows_asked, std::vector<BoardEntry> entries,
+                     std::vector<std::string> identities) {
+    if (game_type < 1 || game_type > kGameTypes) return;
+    Board& b = boards_[game_type];
+    b.known = true;
+    b.rows_asked = rows_asked;
+    b.entries = std::move(entries);
+    b.identities = std::move(identities);
+}
+
+void BoardCache::Recorded(const Submission& submission) {
+    for (int t = 1; t <= kGameTypes; ++t) {
+        Board& b = boards_[t];
+        if (!b.known) continue;
+        bool on_board =
+            std::find(b.identities.begin(), b.identities.end(), submission.identity) != b.identities.end();
+        int64_t score = t - 1 < static_cast<int>(submission.bests.size()) ? submission.bests[t - 1].score : 0;
+        bool full = static_cast<int>(b.entries.size()) >= b.rows_asked;
+        bool enters = score > 0 && (!full || b.entries.empty() || score > b.entries.back().score);
+        if (on_board || enters) b.known = false;
+    }
+}
+
+void BoardCache::Clear() {
+    for (Board& b : boards_)
+        b.known = false;
+}
+
+} // namespace scoreserver

@@ -37,10 +37,24 @@ String ExecutableFolder() {
 // four times the largest the data folder holds, and within what OpenGL takes.
 constexpr int kMaxImageSide = 8192;
 constexpr long long kMaxImagePixels = 4096LL * 4096;
+// No format the decoder reads packs more pixels into one byte of the file than
+// deflate at its best ratio (1032 to 1) on 1-bit pixels: a header claiming more
+// than that for its file's size is damaged, however small the picture.
+constexpr long long kMaxPixelsPerFileByte = 1032LL * 8;
 
-bool ImageSizeAllowed(int w, int h) {
-    return w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide &&
-           static_cast<long long>(w) * h <= kMaxImagePixels;
+bool ImageSizeAllowed(int w, int h, long fileBytes) {
+    const long long pixels = static_cast<long long>(w) * h;
+    return w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide && pixels <= kMaxImagePixels &&
+           pixels <= fileBytes * kMaxPixelsPerFileByte;
+}
+
+// Bytes from the read position to the end; the position is kept. 0 if unknown.
+long BytesLeft(FILE* f) {
+    long pos = std::ftell(f);
+    if (pos < 0 || std::fseek(f, 0, SEEK_END) != 0) return 0;
+    long end = std::ftell(f);
+    std::fseek(f, pos, SEEK_SET);
+    return end > pos ? end - pos : 0;
 }
 
 bool EndsWithNoCase(const String& path, const char* ending) {
@@ -77,7 +91,7 @@ unsigned char* BBGlfwGame::LoadImageData(String path, int* width, int* height, i
     int w = 0, h = 0, c = 0;
     // The header is read first: a damaged one could otherwise claim a picture of
     // gigabytes in a file of a few bytes, which the decoder would allocate and fill.
-    if (!stbi_info_from_file(f, &w, &h, &c) || !ImageSizeAllowed(w, h)) {
+    if (!stbi_info_from_file(f, &w, &h, &c) || !ImageSizeAllowed(w, h, BytesLeft(f))) {
         std::fclose(f);
         return nullptr;
     }

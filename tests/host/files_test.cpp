@@ -214,11 +214,16 @@ TEST_F(HostFiles, LoadImageDataRefusesHeadersClaimingHugePictures) {
                      "\x20\x60\x00\x00\xf2\xff\x00\x00\x00\x00\x00\x00\x00\x00",
                      34),
          false},
-        {"wider than 8192", GreyTgaHeader(8193, 1), false},
-        {"taller than 8192", GreyTgaHeader(1, 8193), false},
-        {"more than 4096 x 4096 pixels", GreyTgaHeader(8192, 2049), false},
+        // Found by fuzzing: 20 bytes claiming 5587 x 2363, seconds of decoding for nothing.
+        {"fuzzed TGA of 5587 x 2363",
+         std::string("\x3a\x01\x01\x92\x49\x50\x4e\x0f\x00\x00\x00\x4e\xd3\x15\x3b\x09\x08\x00\x00\x00", 20),
+         false},
+        {"wider than 8192", GreyTgaHeader(8193, 1) + std::string(4096, 0), false},
+        {"taller than 8192", GreyTgaHeader(1, 8193) + std::string(4096, 0), false},
+        {"more than 4096 x 4096 pixels", GreyTgaHeader(8192, 2049) + std::string(4096, 0), false},
+        {"more pixels than 8256 a byte of file", GreyTgaHeader(4096, 4096), false},
         {"8192 wide", GreyTgaHeader(8192, 1), true},
-        {"4096 x 4096", GreyTgaHeader(4096, 4096), true},
+        {"4096 x 4096 in 2 KB", GreyTgaHeader(4096, 4096) + std::string(2030, 0), true},
     };
     for (const Case& k : cases) {
         WriteFile("claim.tga", k.bytes);

@@ -6,8 +6,11 @@
 // The game opens its 640 x 480 window as it always does; --fullscreen then switches it to full screen at
 // the desktop's size, as F11 does. After loading (61 updates) and building the scene, every frame
 // restores the scene and runs update, render and swap back to back, with no wait for a due update.
-// Prints the frame time's median and 95th percentile, the medians of its three parts, the display
+// Prints the frame time's median and 95th percentile, the medians of its parts (update; render: the
+// replay and the batches handed to OpenGL; raster: waiting for the rasterizer to finish the frame;
+// swap: presenting it), the display
 // list's records and the process's peak resident set size (VmHWM) at the end.
+#include <GL/gl.h>
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
@@ -57,7 +60,7 @@ int main(int argc, char** argv) {
 
     Snapshot snapshot;
     snapshot.Take(host);
-    std::vector<double> total, update, render, swap;
+    std::vector<double> total, update, render, raster, swap;
     int records = 0;
     for (int i = -30; i < frames; ++i) {
         snapshot.Restore(host);
@@ -67,18 +70,22 @@ int main(int argc, char** argv) {
         records = bb_zamp_Bufferup;
         host.RenderGame();
         double t2 = NowMs();
-        host.Present();
+        // The swap would wait for the rasterizer anyway; finishing first tells the two waits apart.
+        glFinish();
         double t3 = NowMs();
+        host.Present();
+        double t4 = NowMs();
         if (i < 0) continue; // warm-up
-        total.push_back(t3 - t0);
+        total.push_back(t4 - t0);
         update.push_back(t1 - t0);
         render.push_back(t2 - t1);
-        swap.push_back(t3 - t2);
+        raster.push_back(t3 - t2);
+        swap.push_back(t4 - t3);
     }
     std::printf("window=%dx%d frames=%d records=%d frame_ms_median=%.3f frame_ms_p95=%.3f update_ms_median=%.3f "
-                "render_ms_median=%.3f swap_ms_median=%.3f peak_rss_kb=%ld\n",
+                "render_ms_median=%.3f raster_ms_median=%.3f swap_ms_median=%.3f peak_rss_kb=%ld\n",
                 host.GetDeviceWidth(), host.GetDeviceHeight(), frames, records, Percentile(total, 0.5),
-                Percentile(total, 0.95), Percentile(update, 0.5), Percentile(render, 0.5), Percentile(swap, 0.5),
+                Percentile(total, 0.95), Percentile(update, 0.5), Percentile(render, 0.5), Percentile(raster, 0.5), Percentile(swap, 0.5),
                 PeakRssKb());
     std::fflush(stdout);
     // TD_BENCH_SMAPS=1: where the resident memory lies, mapping by mapping, for a person to read.

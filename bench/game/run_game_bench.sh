@@ -99,7 +99,7 @@ for size in 640 1280; do
   f="$OUT/frame$size"
   dims="$(val "$f" window | tr x ' ' | awk '{print $1 " x " $2}')"
   [ "$size" = 1280 ] && dims="$dims full screen"
-  fig "busiest frame, $dims (median; update $(val "$f" update_ms_median) ms, render $(val "$f" render_ms_median) ms, swap $(val "$f" swap_ms_median) ms)" \
+  fig "busiest frame, $dims (median; update $(val "$f" update_ms_median) ms, replay and flushes $(val "$f" render_ms_median) ms, rasterizer $(val "$f" raster_ms_median) ms, swap $(val "$f" swap_ms_median) ms)" \
     "at most 16.7 ms" "$(val "$f" frame_ms_median)" ms 16.7
   fig "busiest frame, $dims (95th percentile)" "-" "$(val "$f" frame_ms_p95)" ms
 done

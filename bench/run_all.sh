@@ -13,7 +13,8 @@
 # Each prints its figures as FIGURE<TAB>budget<TAB>measured<TAB>ok|over|info lines; this script gathers
 # them into one Markdown table (figure, budget, measured, within budget) with the machine's load.
 # Timings depend on what else the machine runs: compare the load averages printed with the table.
-# A full run takes about ten minutes on two cores.
+# A full run takes about fifteen minutes on two idle cores, most of it the sprite scene comparison;
+# COMPARE_ROUNDS (default 5, what its budget asks for) and SIZES ("1000 5000 20000") shorten it.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 BUILD="${BUILD_DIR:-build-perf}"
@@ -38,7 +39,7 @@ run() { # name script [args...]: runs one figure script, keeping its output
 
 run game bench/game/run_game_bench.sh
 # The renderer's figures (sprite scene, SDL2 and bare OpenGL), where the scripts exist.
-[ -f bench/graphics/run_compare.sh ] && run compare bench/graphics/run_compare.sh
+[ -f bench/graphics/run_compare.sh ] && run compare bench/graphics/run_compare.sh "${COMPARE_ROUNDS:-5}"
 [ -f bench/graphics/count_instructions.sh ] && run instructions bench/graphics/count_instructions.sh
 if [ -f bench/graphics/run_sprite_bench.sh ]; then
   run sprite_rss bench/graphics/run_sprite_bench.sh

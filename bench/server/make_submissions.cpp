@@ -1,25 +1,78 @@
-// Writes valid score submissions for the server's load test, one request target per line: players
-// with random names and bests and distinct identities, each sent as the game sends it (its own
-// submission text, scrambler and escape table, and its client's two-slash path).
-//   server_load_submissions <count> > submissions.txt
+// Valid score submissions for the server's load test: players with random names and bests and
+// distinct identities, each as the game sends it (its own submission text, scrambler and escape table,
+// and its client's two-slash path).
+//   server_load_submissions <count>               one request target per line on standard output
+//   server_load_submissions <count> --send PORT   sends each once to 127.0.0.1:PORT (HTTP/1.0, four
+//                                                 connections at a time) and says how many got 200
+#include <arpa/inet.h>
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <netinet/in.h>
 #include <random>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 #include "tests/server/game_submission.h"
 
+namespace {
+
+// One GET on a new connection, read until the server closes it; true on a 200 answer.
+bool Send(int port, const std::string& target) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    const std::string request = "GET " + target + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+        char buffer[2048];
+        for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;)
+            answer.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    return answer.rfind("HTTP/1.1 200 ", 0) == 0 || answer.rfind("HTTP/1.0 200 ", 0) == 0;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     const long count = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 0;
-    if (count <= 0 || count > 10000000) {
-        std::cerr << "usage: server_load_submissions <count (1..10000000)>\n";
+    const bool sending = argc == 4 && std::strcmp(argv[2], "--send") == 0;
+    const int port = sending ? std::atoi(argv[3]) : 0;
+    if (count <= 0 || count > 10000000 || (argc > 2 && !sending) ||
+        (sending && (port <= 0 || port > 65535))) {
+        std::cerr << "usage: server_load_submissions <count (1..10000000)> [--send PORT]\n";
         return 2;
     }
     server_test::StartScrambler();
     std::mt19937 rng(520);
+    std::vector<std::string> targets;
     for (long i = 0; i < count; ++i) {
         server_test::Player p = server_test::RandomPlayer(rng);
         p.id_b = static_cast<int>(i); // distinct identities whatever the draw
-        std::cout << server_test::Target(server_test::EscapedSubmission(p)) << '\n';
+        targets.push_back(server_test::Target(server_test::EscapedSubmission(p)));
     }
-    return std::cout ? 0 : 1;
+    if (!sending) {
+        for (const std::string& t : targets)
+            std::cout << t << '\n';
+        return std::cout ? 0 : 1;
+    }
+    std::atomic<size_t> next{0}, ok{0};
+    std::vector<std::thread> senders;
+    for (int s = 0; s < 4; ++s)
+        senders.emplace_back([&] {
+            for (size_t i; (i = next++) < targets.size();)
+                ok += Send(port, targets[i]);
+        });
+    for (std::thread& t : senders)
+        t.join();
+    std::cout << "sent " << targets.size() << ", answered 200: " << ok << '\n';
+    return ok == targets.size() ? 0 : 1;
 }

@@ -42,12 +42,17 @@ free_port() {
   exit 1
 }
 
+# User plus system processor time of a process, in clock ticks.
+cpu_ticks() {
+  awk '{print $14 + $15}' "/proc/$1/stat"
+}
+
 # run_one <label> <db>: starts the server on <db>, fills the store with one pass over the players,
 # then measures.
 run_one() {
   local label="$1" db="$2" port
   port=$(free_port)
-  nice -n 10 "$build/tumbledrift-scores" --listen "127.0.0.1:$port" --db "$db" --rate-limit 0 \
+  nice -n 10 "$build/server/tumbledrift-scores" --listen "127.0.0.1:$port" --db "$db" --rate-limit 0 \
     --log-level error >"$work/$label.log" 2>&1 &
   server_pid=$!
   for _ in $(seq 1 100); do
@@ -59,12 +64,21 @@ run_one() {
     cat "$work/$label.log" >&2
     return 1
   fi
-  TD_SUBMISSIONS="$work/submissions.txt" nice -n 10 wrk -t "$threads" -c "$threads" -d 3 \
-    -s bench/server/submissions.lua "http://127.0.0.1:$port" >/dev/null
-  local figures
+  # Every player sends once before the measurement, which then sees the steady state of a known
+  # population: the game sends its bests again after most runs, mostly unchanged.
+  local filled=$SECONDS
+  nice -n 10 "$build/bench/server/server_load_submissions" "$players" --send "$port" >"$work/$label.fill" ||
+    { echo "$label: filling the store failed: $(cat "$work/$label.fill")" >&2; return 1; }
+  echo "$label filled in $((SECONDS - filled)) s: $(cat "$work/$label.fill")"
+  local figures before after
+  before=$(cpu_ticks "$server_pid")
   figures=$(TD_SUBMISSIONS="$work/submissions.txt" nice -n 10 wrk -t "$threads" -c "$connections" \
     -d "$seconds" --timeout 5s -s bench/server/submissions.lua "http://127.0.0.1:$port" | grep '^load:')
-  echo "$label ${figures#load: }"
+  after=$(cpu_ticks "$server_pid")
+  # The server's own processor time per request: a figure that depends little on what else runs.
+  local requests=${figures#*requests=}
+  requests=${requests%% *}
+  echo "$label ${figures#load: } server_cpu_us_per_request=$(( (after - before) * 1000000 / $(getconf CLK_TCK) / (requests > 0 ? requests : 1) ))"
   kill "$server_pid"
   wait "$server_pid" 2>/dev/null || true
   server_pid=""

@@ -4,6 +4,7 @@
 #include "server/sqlite_store.h"
 
 #include "server/board_cache.h"
+#include "server/group_commit.h"
 
 #include <sqlite3.h>
 
@@ -128,34 +129,7 @@ public:
     }
     ~SqliteStore() override { Close(); }
 
-    void Record(const Submission& submission) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        Exec(db_, "BEGIN IMMEDIATE");
-        try {
-            upsert_player_->Bind(1, submission.identity);
-            upsert_player_->Bind(2, submission.name);
-            upsert_player_->Step();
-            upsert_player_->Reset();
-            for (std::size_t t = 0; t < submission.bests.size(); ++t) {
-                const TypeBest& best = submission.bests[t];
-                if (best.score <= 0) continue; // a zero score is no score
-                upsert_best_->Bind(1, submission.identity);
-                upsert_best_->Bind(2, static_cast<int64_t>(t + 1));
-                upsert_best_->Bind(3, best.score);
-                upsert_best_->Bind(4, best.awards);
-                upsert_best_->Step();
-                upsert_best_->Reset();
-            }
-            Exec(db_, "COMMIT");
-            cache_.Recorded(submission);
-        } catch (...) {
-            cache_.Clear();
-            upsert_player_->Reset();
-            upsert_best_->Reset();
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
-        }
-    }
+    void Record(const Submission& submission) override { group_.Record(submission); }
 
     std::vector<BoardEntry> Top(int game_type, int limit) override {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -190,6 +164,42 @@ public:
     }
 
 private:
+    // One transaction for a batch of submissions, in their order.
+    void WriteBatch(const std::vector<const Submission*>& batch) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Exec(db_, "BEGIN IMMEDIATE");
+        try {
+            for (const Submission* s : batch)
+                Write(*s);
+            Exec(db_, "COMMIT");
+            for (const Submission* s : batch)
+                cache_.Recorded(*s);
+        } catch (...) {
+            cache_.Clear();
+            upsert_player_->Reset();
+            upsert_best_->Reset();
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+
+    void Write(const Submission& submission) {
+        upsert_player_->Bind(1, submission.identity);
+        upsert_player_->Bind(2, submission.name);
+        upsert_player_->Step();
+        upsert_player_->Reset();
+        for (std::size_t t = 0; t < submission.bests.size(); ++t) {
+            const TypeBest& best = submission.bests[t];
+            if (best.score <= 0) continue; // a zero score is no score
+            upsert_best_->Bind(1, submission.identity);
+            upsert_best_->Bind(2, static_cast<int64_t>(t + 1));
+            upsert_best_->Bind(3, best.score);
+            upsert_best_->Bind(4, best.awards);
+            upsert_best_->Step();
+            upsert_best_->Reset();
+        }
+    }
+
     // A second connection copies the write-ahead log into the database file twice a second, without
     // blocking readers or the writer (a passive checkpoint).
     void StartCheckpoints(const std::string& path) {
@@ -228,8 +238,9 @@ private:
         db_ = nullptr;
     }
 
-    std::mutex mutex_;
+    std::mutex mutex_; // the connection's statements
     sqlite3* db_ = nullptr;
+    GroupCommit group_{[this](const std::vector<const Submission*>& batch) { WriteBatch(batch); }};
     std::unique_ptr<Statement> upsert_player_, upsert_best_, top_, data_version_;
     BoardCache cache_;
     int64_t seen_version_ = -1;

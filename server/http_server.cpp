@@ -74,7 +74,22 @@ struct ScoreServer::Impl {
         return "not found";
     }
 
+    // Set by Handle, which logs its own answers; the HTTP layer's logger then logs only the requests
+    // it refused itself (a malformed request line, an overlong target).
+    static thread_local bool handled;
+
+    void LogRefused(const httplib::Request& req, const httplib::Response& res) {
+        if (handled) {
+            handled = false;
+            return;
+        }
+        if (!log.Enabled(LogLevel::Info)) return;
+        log.Write(LogLevel::Info, std::to_string(res.status) + " " + ShownMethod(req) + " " +
+                                      ShownPath(req.target) + " malformed request");
+    }
+
     void Handle(const httplib::Request& req, httplib::Response& res) {
+        handled = true;
         auto start = std::chrono::steady_clock::now();
         std::string reason;
         res.status = 200;
@@ -106,9 +121,11 @@ struct ScoreServer::Impl {
         std::string out;
         for (char c : text.substr(0, most))
             out += c > 32 && c < 127 ? c : '?';
-        return out;
+        return out.empty() ? "-" : out;
     }
 };
+
+thread_local bool ScoreServer::Impl::handled = false;
 
 ScoreServer::ScoreServer(ScoreStore& store, const ServerOptions& options, Log& log)
     : impl_(std::make_unique<Impl>(store, options, log)) {
@@ -122,6 +139,8 @@ ScoreServer::ScoreServer(ScoreStore& store, const ServerOptions& options, Log& l
     impl->http.set_tcp_nodelay(true);
     impl->http.set_read_timeout(5, 0);
     impl->http.set_write_timeout(5, 0);
+    impl->http.set_logger(
+        [impl](const httplib::Request& req, const httplib::Response& res) { impl->LogRefused(req, res); });
     impl->http.set_pre_routing_handler([impl](const httplib::Request& req, httplib::Response& res) {
         impl->Handle(req, res);
         return httplib::Server::HandlerResponse::Handled;

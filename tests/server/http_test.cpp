@@ -225,12 +225,15 @@ TEST_F(ScoreExchange, OneLogLinePerRequestWithoutTheSubmission) {
     ::testing::internal::CaptureStderr();
     RawGet("//Scores.php?Game=0520&Score=" + escaped);
     RawGet("//Scores.php?Game=0520&Score=" + escaped.substr(0, 40));
+    std::string malformed = Raw("HELLO\r\n\r\n");
     Stop();
+    EXPECT_EQ(malformed.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << malformed;
     std::string lines = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(lines.find(" info 200 GET //Scores.php "), std::string::npos) << lines;
     EXPECT_NE(lines.find(" info 400 GET //Scores.php "), std::string::npos) << lines;
     EXPECT_NE(lines.find("ms submission cut short\n"), std::string::npos) << lines;
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2) << lines;
+    EXPECT_NE(lines.find(" info 400 HELLO - malformed request\n"), std::string::npos) << lines;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 3) << lines;
     EXPECT_EQ(lines.find(escaped.substr(0, 12)), std::string::npos) << "the submission reached the log";
 }
 

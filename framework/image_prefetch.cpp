@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include <stb_image.h>
 
 #include "graphics/graphics.h"
 #include "host/data_path.h"
@@ -18,11 +17,6 @@
 #include "runtime/runtime.h"
 
 namespace {
-
-// The same bounds as the host's own reading: a damaged header must not make the worker allocate
-// gigabytes either.
-constexpr int kMaxSide = 8192;
-constexpr long long kMaxPixels = 4096LL * 4096;
 
 struct Picture {
     std::string file;
@@ -49,10 +43,8 @@ Queue& TheQueue() {
 unsigned char* Decode(const std::string& file, int* w, int* h, int* c) {
     FILE* f = std::fopen(file.c_str(), "rb");
     if (!f) return nullptr;
-    unsigned char* pixels = nullptr;
-    if (stbi_info_from_file(f, w, h, c) && *w > 0 && *h > 0 && *w <= kMaxSide && *h <= kMaxSide &&
-        static_cast<long long>(*w) * *h <= kMaxPixels)
-        pixels = stbi_load_from_file(f, w, h, c, 0);
+    // The host's own reading, bounds and formats included.
+    unsigned char* pixels = host_DecodeImageFile(f, w, h, c);
     std::fclose(f);
     return pixels;
 }

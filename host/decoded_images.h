@@ -3,6 +3,12 @@
 // was not decoded ahead and is read as usual. The framework's loader installs it.
 #pragma once
 
+#include <cstdio>
 #include <string>
+
+// Decodes an open picture file as the host reads pictures: PNG only, and only when its header claims at
+// most 8192 pixels a side and 16 M pixels in all. stb_image's pixels (the caller frees them) with the file's
+// own channel count, or null. Safe on any thread.
+unsigned char* host_DecodeImageFile(FILE* f, int* width, int* height, int* channels);
 
 extern unsigned char* (*host_TakeDecodedImage)(const std::string& file, int* width, int* height, int* channels);

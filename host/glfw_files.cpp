@@ -3,6 +3,7 @@
 #include "host/glfw_game.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <limits.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -37,24 +38,22 @@ String ExecutableFolder() {
 // four times the largest the data folder holds, and within what OpenGL takes.
 constexpr int kMaxImageSide = 8192;
 constexpr long long kMaxImagePixels = 4096LL * 4096;
-// No format the decoder reads packs more pixels into one byte of the file than
-// deflate at its best ratio (1032 to 1) on 1-bit pixels: a header claiming more
-// than that for its file's size is damaged, however small the picture.
-constexpr long long kMaxPixelsPerFileByte = 1032LL * 8;
 
-bool ImageSizeAllowed(int w, int h, long fileBytes) {
-    const long long pixels = static_cast<long long>(w) * h;
-    return w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide && pixels <= kMaxImagePixels &&
-           pixels <= fileBytes * kMaxPixelsPerFileByte;
+bool ImageSizeAllowed(int w, int h) {
+    return w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide &&
+           static_cast<long long>(w) * h <= kMaxImagePixels;
 }
 
-// Bytes from the read position to the end; the position is kept. 0 if unknown.
-long BytesLeft(FILE* f) {
+// The game's pictures are PNG files. Only those reach the decoder: its other
+// readers (JPEG, TGA, GIF, BMP and more) are never needed, and the system's
+// JPEG reader writes past a table on a damaged file. The read position is kept.
+bool IsPng(FILE* f) {
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    unsigned char head[8];
     long pos = std::ftell(f);
-    if (pos < 0 || std::fseek(f, 0, SEEK_END) != 0) return 0;
-    long end = std::ftell(f);
+    bool png = std::fread(head, 1, 8, f) == 8 && std::memcmp(head, kSignature, 8) == 0;
     std::fseek(f, pos, SEEK_SET);
-    return end > pos ? end - pos : 0;
+    return png;
 }
 
 bool EndsWithNoCase(const String& path, const char* ending) {
@@ -77,6 +76,14 @@ String BBGlfwGame::PathToFilePath(String path) {
     return String();
 }
 
+unsigned char* host_DecodeImageFile(FILE* f, int* width, int* height, int* channels) {
+    // The header is read first: a damaged one could otherwise claim a picture of
+    // gigabytes in a file of a few bytes, which the decoder would allocate and fill.
+    if (!IsPng(f) || !stbi_info_from_file(f, width, height, channels) || !ImageSizeAllowed(*width, *height))
+        return nullptr;
+    return stbi_load_from_file(f, width, height, channels, 0);
+}
+
 unsigned char* (*host_TakeDecodedImage)(const std::string& file, int* width, int* height, int* channels) = nullptr;
 
 unsigned char* BBGlfwGame::LoadImageData(String path, int* width, int* height, int* channels) {
@@ -89,13 +96,7 @@ unsigned char* BBGlfwGame::LoadImageData(String path, int* width, int* height, i
     FILE* f = OpenFile(path, "rb");
     if (!f) return nullptr;
     int w = 0, h = 0, c = 0;
-    // The header is read first: a damaged one could otherwise claim a picture of
-    // gigabytes in a file of a few bytes, which the decoder would allocate and fill.
-    if (!stbi_info_from_file(f, &w, &h, &c) || !ImageSizeAllowed(w, h, BytesLeft(f))) {
-        std::fclose(f);
-        return nullptr;
-    }
-    unsigned char* pixels = stbi_load_from_file(f, &w, &h, &c, 0);
+    unsigned char* pixels = host_DecodeImageFile(f, &w, &h, &c);
     std::fclose(f);
     if (!pixels) return nullptr;
     *width = w;

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include <stb_image_write.h>
 
@@ -201,7 +202,22 @@ std::string GreyTgaHeader(int w, int h) {
     return s + std::string{8, 0};
 }
 
-TEST_F(HostFiles, LoadImageDataRefusesHeadersClaimingHugePictures) {
+// A whole grey PNG file of w x h black pixels.
+std::string BlackPng(int w, int h) {
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h, 0);
+    int saved = stbi_write_png_compression_level;
+    stbi_write_png_compression_level = 1;
+    std::string bytes;
+    stbi_write_png_to_func(
+        [](void* out, void* data, int size) { static_cast<std::string*>(out)->append(static_cast<char*>(data), size); },
+        &bytes, w, h, 1, pixels.data(), w);
+    stbi_write_png_compression_level = saved;
+    return bytes;
+}
+
+// Pictures are PNG files only, of at most 8192 pixels a side and 16 M pixels: the other formats'
+// readers and oversized headers are where damaged files did harm.
+TEST_F(HostFiles, LoadImageDataTakesOnlyPngOfBoundedSize) {
     struct Case {
         const char* name;
         std::string bytes;
@@ -218,17 +234,24 @@ TEST_F(HostFiles, LoadImageDataRefusesHeadersClaimingHugePictures) {
         {"fuzzed TGA of 5587 x 2363",
          std::string("\x3a\x01\x01\x92\x49\x50\x4e\x0f\x00\x00\x00\x4e\xd3\x15\x3b\x09\x08\x00\x00\x00", 20),
          false},
-        {"wider than 8192", GreyTgaHeader(8193, 1) + std::string(4096, 0), false},
-        {"taller than 8192", GreyTgaHeader(1, 8193) + std::string(4096, 0), false},
-        {"more than 4096 x 4096 pixels", GreyTgaHeader(8192, 2049) + std::string(4096, 0), false},
-        {"more pixels than 8256 a byte of file", GreyTgaHeader(4096, 4096), false},
-        {"8192 wide", GreyTgaHeader(8192, 1), true},
-        {"4096 x 4096 in 2 KB", GreyTgaHeader(4096, 4096) + std::string(2030, 0), true},
+        // Found by fuzzing: a Huffman table of 257 codes, which the JPEG reader wrote past its table.
+        {"fuzzed JPEG with an overfull Huffman table",
+         std::string("\xff\xd8") + std::string(8, '\xff') + std::string(3, '\xc4') + std::string(110, '\0') +
+             std::string(5, '\xc4') + std::string("\xff\xfe\x00\x00\x20\x09", 6) + std::string(11, '\xff') +
+             "\x30\x07",
+         false},
+        {"a whole TGA picture", GreyTgaHeader(2, 2) + std::string(4, '\x7f'), false},
+        {"PNG wider than 8192", BlackPng(8193, 1), false},
+        {"PNG taller than 8192", BlackPng(1, 8193), false},
+        {"PNG of more than 4096 x 4096 pixels", BlackPng(8192, 2049), false},
+        {"PNG 8192 wide", BlackPng(8192, 1), true},
+        {"PNG of 4096 x 4096", BlackPng(4096, 4096), true},
     };
+    ASSERT_EQ(cases[2].bytes.size(), 147u);
     for (const Case& k : cases) {
-        WriteFile("claim.tga", k.bytes);
+        WriteFile("picture", k.bytes);
         int w = 0, h = 0, c = 0;
-        unsigned char* p = game.LoadImageData("claim.tga", &w, &h, &c);
+        unsigned char* p = game.LoadImageData("picture", &w, &h, &c);
         EXPECT_EQ(p != nullptr, k.loads) << k.name;
         std::free(p);
     }

@@ -24,6 +24,7 @@ namespace {
 
 // Made under an advisory lock: two processes starting at once would otherwise race on the catalog.
 const char* const kSchema = R"sql(
+SET LOCAL client_min_messages TO warning;
 SELECT pg_advisory_xact_lock(520520520);
 CREATE TABLE IF NOT EXISTS td_players (
     identity text PRIMARY KEY,

@@ -1,9 +1,10 @@
 // The PostgreSQL kind of store for the tests that run against every kind of store: each fresh store
-// is a schema of its own in the test database (TD_TEST_POSTGRES_URL), dropped when the test program
-// ends; without the database the cases skip and say why.
+// is a schema of its own in the test database (TD_TEST_POSTGRES_URL), dropped when its test ends;
+// without the database the cases skip and say why.
 #pragma once
 
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,16 +14,31 @@
 
 namespace server_test {
 
+// The schemas made for the test that runs now; dropped when it ends (after its fixture, and so its
+// store, is gone), not at exit, when the TLS library libpq needs has already been torn down.
+inline std::vector<std::unique_ptr<td_test::PgTestDatabase>>& CurrentTestDatabases() {
+    static std::vector<std::unique_ptr<td_test::PgTestDatabase>> databases;
+    return databases;
+}
+
+class DropTestDatabases : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override { CurrentTestDatabases().clear(); }
+};
+
 inline StoreKind PostgresKind() {
     return {"PostgreSQL", [](std::string* skip) -> std::string {
-                static std::vector<std::unique_ptr<td_test::PgTestDatabase>> databases;
+                static const bool listening = [] {
+                    ::testing::UnitTest::GetInstance()->listeners().Append(new DropTestDatabases);
+                    return true;
+                }();
+                (void)listening;
                 auto database = std::make_unique<td_test::PgTestDatabase>();
                 if (!database->Available()) {
                     *skip = database->Reason();
                     return "";
                 }
-                databases.push_back(std::move(database));
-                return databases.back()->Url();
+                CurrentTestDatabases().push_back(std::move(database));
+                return CurrentTestDatabases().back()->Url();
             }};
 }
 

@@ -23,6 +23,11 @@ gxtkGraphics::gxtkGraphics() {
     }
 }
 
+gxtkGraphics::~gxtkGraphics() {
+    delete[] vertices;
+    delete[] quadIndices;
+}
+
 void gxtkGraphics::mark() {
     gc_mark_q(primSurf);
 }
@@ -62,6 +67,7 @@ int gxtkGraphics::BeginRender() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_TEXTURE_2D);
+    textureEnabled = false;
 
     vertexCount = 0; // whatever an earlier frame left is dropped
     return 1;
@@ -69,6 +75,11 @@ int gxtkGraphics::BeginRender() {
 
 int gxtkGraphics::EndRender() {
     if (vertexCount) Flush();
+    // Between frames texturing is off, as every frame starts.
+    if (textureEnabled) {
+        glDisable(GL_TEXTURE_2D);
+        textureEnabled = false;
+    }
     return 0;
 }
 
@@ -157,9 +168,16 @@ gxtkGraphics::Vertex* gxtkGraphics::BeginBatch(int size, int count, gxtkSurface*
 
 void gxtkGraphics::Flush() {
     if (!vertexCount) return;
+    // Texturing is switched only when a batch differs from the one before.
     if (primSurf) {
-        glEnable(GL_TEXTURE_2D);
+        if (!textureEnabled) {
+            glEnable(GL_TEXTURE_2D);
+            textureEnabled = true;
+        }
         primSurf->Bind();
+    } else if (textureEnabled) {
+        glDisable(GL_TEXTURE_2D);
+        textureEnabled = false;
     }
     switch (primSize) {
     case 1:
@@ -186,7 +204,6 @@ void gxtkGraphics::Flush() {
         }
         break;
     }
-    if (primSurf) glDisable(GL_TEXTURE_2D);
     vertexCount = 0;
 }
 

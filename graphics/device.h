@@ -6,6 +6,13 @@
 // and texture share one draw call (quads through a fixed index table); only a
 // change of primitive size or texture, a full buffer, SetBlend, SetScissor,
 // ReadPixels and EndRender flush. Cls drops what is queued.
+//
+// A batch holds up to 65536 vertices (16384 quads, the reach of 16-bit
+// indices), and texturing stays enabled from one textured batch to the next:
+// on the software rasterizer every extra draw call, and every texture switch
+// on and off between two draws, costs the main thread time that the frame
+// waits for (see bench/graphics/run_compare.sh). Texturing is off again at
+// the end of every frame.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +30,11 @@ public:
         float u, v;
         uint32_t color;
     };
-    static constexpr int kMaxVertices = 1024;
+    // Batch capacity.
+    static constexpr int kMaxVertices = 65536;
     static constexpr int kMaxQuads = kMaxVertices / 4;
+    // The most vertices of one polygon (DrawPoly, DrawPoly2) or oval.
+    static constexpr int kMaxPolygonVertices = 1024;
 
     // The window's client size, read at construction and at every BeginRender.
     int width = 0;
@@ -40,18 +50,22 @@ public:
     float ix = 1, iy = 0, jx = 0, jy = 1, tx = 0, ty = 0;
     bool transformed = false; // false exactly for the identity
 
-    Vertex vertices[kMaxVertices];
-    uint16_t quadIndices[kMaxQuads * 6];
+    // The batch's vertices and the quad index table, allocated once with the device.
+    Vertex* const vertices = new Vertex[kMaxVertices];
+    uint16_t* const quadIndices = new uint16_t[kMaxQuads * 6];
 
     // The current batch: vertices per primitive, vertices queued, texture.
     int primSize = 0;
     int vertexCount = 0;
     gxtkSurface* primSurf = nullptr;
+    // GL_TEXTURE_2D as the device last set it.
+    bool textureEnabled = false;
 
     // OpenGL draw calls issued since construction (observed by tests).
     int drawCalls = 0;
 
     gxtkGraphics();
+    ~gxtkGraphics() override;
     void mark() override;
 
     virtual int Width();

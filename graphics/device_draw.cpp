@@ -49,7 +49,7 @@ int gxtkGraphics::DrawOval(float x, float y, float w, float h) {
         n = 12;
     } else {
         n &= ~3;
-        if (n > kMaxVertices) n = kMaxVertices;
+        if (n > kMaxPolygonVertices) n = kMaxPolygonVertices;
     }
 
     Vertex* v = Begin(n, n, nullptr);
@@ -62,7 +62,7 @@ int gxtkGraphics::DrawOval(float x, float y, float w, float h) {
 
 int gxtkGraphics::DrawPoly(Array<float> verts) {
     int n = verts.Length() / 2;
-    if (n < 1 || n > kMaxVertices) return 0;
+    if (n < 1 || n > kMaxPolygonVertices) return 0;
     Vertex* v = Begin(n, n, nullptr);
     for (int i = 0; i < n; ++i)
         Put(v + i, verts[i * 2], verts[i * 2 + 1]);
@@ -71,7 +71,7 @@ int gxtkGraphics::DrawPoly(Array<float> verts) {
 
 int gxtkGraphics::DrawPoly2(Array<float> verts, gxtkSurface* surface, int srcx, int srcy) {
     int n = verts.Length() / 4;
-    if (n < 1 || n > kMaxVertices) return 0;
+    if (n < 1 || n > kMaxPolygonVertices) return 0;
     float us = surface->uscale, vs = surface->vscale;
     Vertex* v = Begin(n, n, surface);
     for (int i = 0; i < n; ++i) {

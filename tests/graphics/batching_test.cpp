@@ -1,5 +1,7 @@
 // Batching, observed through the device's draw-call counter and its batch.
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "tests/graphics/graphics_window.h"
 
@@ -8,24 +10,32 @@ namespace {
 
 class Batching : public GraphicsWindowTest {};
 
-TEST_F(Batching, ThreeHundredRectanglesMakeTwoDraws) {
+// A full batch goes out in one indexed draw when the next quad arrives; every
+// quad of it, the last ones reaching the top of the index table, is drawn.
+TEST_F(Batching, FullBatchFlushesOnTheNextQuad) {
+    const int full = gxtkGraphics::kMaxQuads, total = full + 44;
+    auto rect = [](int i) { device->DrawRect(i % 640, i / 640, 1, 1); };
     BeginFrame();
-    for (int i = 0; i < 256; ++i)
-        device->DrawRect(i, 0, 1, 1);
+    for (int i = 0; i < full; ++i)
+        rect(i);
     EXPECT_EQ(device->drawCalls, 0);
-    EXPECT_EQ(device->vertexCount, 1024);
-    device->DrawRect(256, 0, 1, 1); // the 257th flushes the first 256
+    EXPECT_EQ(device->vertexCount, gxtkGraphics::kMaxVertices);
+    rect(full); // flushes the full batch
     EXPECT_EQ(device->drawCalls, 1);
     EXPECT_EQ(device->vertexCount, 4);
-    for (int i = 257; i < 300; ++i)
-        device->DrawRect(i, 0, 1, 1);
+    for (int i = full + 1; i < total; ++i)
+        rect(i);
     EndFrame();
     EXPECT_EQ(device->drawCalls, 2);
-    EXPECT_EQ(BoundsOf(Rgb{255, 255, 255}), (Bounds{0, 0, 299, 0}));
+    const Rgb white{255, 255, 255};
+    EXPECT_EQ(BoundsOf(white), (Bounds{0, 0, 639, (total - 1) / 640}));
+    EXPECT_EQ(PixelAt((full - 1) % 640, (full - 1) / 640), white); // the full batch's last quad
+    EXPECT_EQ(PixelAt((total - 1) % 640, (total - 1) / 640), white);
+    EXPECT_EQ(PixelAt(total % 640, total / 640), (Rgb{0, 0, 0}));
 }
 
 TEST_F(Batching, QuadIndexTableCoversEveryQuad) {
-    for (int k : {0, 1, 255}) {
+    for (int k : {0, 1, 255, gxtkGraphics::kMaxQuads - 1}) {
         const uint16_t* q = device->quadIndices + k * 6;
         const uint16_t expected[6] = {static_cast<uint16_t>(4 * k),     static_cast<uint16_t>(4 * k + 1),
                                       static_cast<uint16_t>(4 * k + 2), static_cast<uint16_t>(4 * k),
@@ -182,13 +192,59 @@ TEST_F(Batching, PolygonVertexCountRules) {
     EXPECT_EQ(device->primSize, 2);
     EXPECT_EQ(device->vertexCount, 2);
     device->DrawPoly(Array<float>(1));        // no vertex: nothing
-    device->DrawPoly(Array<float>(2 * 1025)); // too many: nothing
+    device->DrawPoly(Array<float>(2 * 1025)); // too many for one polygon: nothing
     EXPECT_EQ(device->vertexCount, 2);
     device->DrawPoly(Array<float>(2 * 1024));
     EXPECT_EQ(device->primSize, 1024);
     EXPECT_EQ(device->vertexCount, 1024);
     EndFrame();
 }
+
+// Texturing stays on from one textured batch to the next and goes off for an
+// untextured one and at the end of the frame. Each case draws its sequence
+// left to right, 20 pixels apart: 'A' a red surface, 'B' a green one, 'R'
+// a white rectangle (which must not pick up a texture left bound).
+struct TextureCase {
+    const char* name;
+    const char* sequence;
+};
+void PrintTo(const TextureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TextureSwitching : public GraphicsWindowTest, public ::testing::WithParamInterface<TextureCase> {};
+
+TEST_P(TextureSwitching, EveryBatchDrawsWithItsOwnTextureOrNone) {
+    std::vector<uint8_t> red, green;
+    for (int i = 0; i < 16 * 16; ++i) {
+        red.insert(red.end(), {255, 0, 0, 255});
+        green.insert(green.end(), {0, 255, 0, 255});
+    }
+    gxtkSurface* a = MakeSurface(16, 16, 4, red);
+    gxtkSurface* b = MakeSurface(16, 16, 4, green);
+    const std::string seq = GetParam().sequence;
+    BeginFrame();
+    for (size_t i = 0; i < seq.size(); ++i) {
+        float x = 20.0f * i;
+        if (seq[i] == 'R')
+            device->DrawRect(x, 0, 16, 16);
+        else
+            device->DrawSurface(seq[i] == 'A' ? a : b, x, 0);
+    }
+    EndFrame();
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    for (size_t i = 0; i < seq.size(); ++i) {
+        Rgb expected = seq[i] == 'R' ? Rgb{255, 255, 255} : seq[i] == 'A' ? Rgb{255, 0, 0} : Rgb{0, 255, 0};
+        EXPECT_EQ(PixelAt(20 * static_cast<int>(i) + 8, 8), expected) << "item " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TextureSwitching,
+                         ::testing::Values(TextureCase{"SurfaceThenOtherSurface", "AB"},
+                                           TextureCase{"SurfaceThenRectangle", "AR"},
+                                           TextureCase{"Alternating", "RARBRA"},
+                                           TextureCase{"RunsOfEach", "AABBRRA"}),
+                         [](const ::testing::TestParamInfo<TextureCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace td_graphics_test

@@ -5,14 +5,17 @@
 # of the three medians with their range, and the peak RSS at N = 5000
 # (GNU time's "Maximum resident set size" of the benchmark process).
 #
-# Usage: bash bench/graphics/run_sprite_bench.sh   (BUILD_DIR overrides build-graphics)
+# Usage: bash bench/graphics/run_sprite_bench.sh   (BUILD_DIR overrides build-bench,
+#        which is configured as a Release build when it does not exist yet)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-BUILD="${BUILD_DIR:-build-graphics}"
+BUILD="${BUILD_DIR:-build-bench}"
 SIZES=(1000 5000 20000)
 RUNS=3
 
-cmake -S . -B "$BUILD" >/dev/null
+if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+  cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
 cmake --build "$BUILD" -j2 --target graphics_sprite_bench >/dev/null
 BIN="$BUILD/bench/graphics/graphics_sprite_bench"
 OUT="$(mktemp -d)"

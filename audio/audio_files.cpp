@@ -90,6 +90,18 @@ bool oggPagesIntact(FILE* f) {
     return any && lastClosed;
 }
 
+// A block of memory that the Vorbis decoder allocates from; freed with the arena.
+struct VorbisArena {
+    stb_vorbis_alloc alloc{};
+    explicit VorbisArena(int bytes) {
+        alloc.alloc_buffer = static_cast<char*>(malloc(bytes));
+        alloc.alloc_buffer_length_in_bytes = alloc.alloc_buffer ? bytes : 0;
+    }
+    ~VorbisArena() { free(alloc.alloc_buffer); }
+    VorbisArena(const VorbisArena&) = delete;
+    VorbisArena& operator=(const VorbisArena&) = delete;
+};
+
 } // namespace
 
 unsigned char* LoadWAV(FILE* f, int* length, int* channels, int* format, int* hertz) {
@@ -143,8 +155,14 @@ unsigned char* LoadWAV(FILE* f, int* length, int* channels, int* format, int* he
 
 unsigned char* LoadOGG(FILE* f, int* length, int* channels, int* format, int* hertz) {
     if (!oggPagesIntact(f)) return nullptr;
+    // The decoder takes all its memory from this one block, which is freed here
+    // whatever happens inside: stb_vorbis leaks what it allocated when it refuses a
+    // damaged setup header. 2 MB is over ten times what the game's tune needs
+    // (170 KB) and bounds what a damaged file can make the decoder take.
+    VorbisArena arena(2 << 20);
+    if (!arena.alloc.alloc_buffer) return nullptr;
     int error = 0;
-    stb_vorbis* v = stb_vorbis_open_file(f, 0, &error, nullptr);
+    stb_vorbis* v = stb_vorbis_open_file(f, 0, &error, &arena.alloc);
     if (!v) return nullptr;
     stb_vorbis_info info = stb_vorbis_get_info(v);
     int c = info.channels;

@@ -108,6 +108,18 @@ TEST_F(OggDecoder, WavAndEmptyFilesAreRefused) {
     EXPECT_EQ(empty.length, -7);
 }
 
+// Found by fuzzing: pages with sound checksums whose setup header holds a sparse codebook the decoder
+// refuses, after it has allocated 2.8 MB for it. The decoder's memory is freed all the same (the
+// sanitizer build of the suite reports a leak otherwise).
+TEST_F(OggDecoder, ARefusedSetupHeaderGivesNullAndKeepsNoMemory) {
+    Bytes damaged = readAll(TD_AUDIO_TEST_FILES "/damaged_codebook.ogg");
+    ASSERT_EQ(damaged.size(), 3159u);
+    Result r;
+    decode(damaged, r);
+    EXPECT_EQ(r.data, nullptr);
+    EXPECT_EQ(r.length, -7);
+}
+
 TEST_F(OggDecoder, EveryCutGivesNull) {
     Bytes full = readAll(path("mono.ogg"));
     ASSERT_GT(full.size(), 1000u);

@@ -11,7 +11,9 @@
 #   BUILD_DIR (build-bench, configured as Release when new), SIZES ("1000 5000 20000"),
 #   BUDGET_SIZES ("5000 20000": the sizes that have a budget; 1000 is for information)
 # Output: one row per run (with the load average at that moment), the summary
-# table, then one line per budgeted figure for bench/run_all.sh:
+# table (wall time, and the CPU time per frame of the main thread and of the
+# whole process, which other load on the machine disturbs far less), the
+# ratios, then one line per budgeted figure for bench/run_all.sh:
 #   FIGURE<TAB>budget<TAB>measured<TAB>ok|over
 # The budget: the engine's median at most 3% above the faster of SDL2's and
 # the bare OpenGL program's median. Without SDL2 the floor alone is used.
@@ -35,7 +37,7 @@ OUT="$(mktemp -d)"
 trap 'rm -rf "$OUT"' EXIT
 
 echo "load at start: $(uptime)"
-printf "%-6s %-7s %-7s %-7s %-10s %-9s %s\n" round N program frames median_ms p95_ms load_1min
+printf "%-6s %-7s %-7s %-7s %-10s %-9s %-12s %-15s %s\n" round N program frames median_ms p95_ms main_cpu_ms process_cpu_ms load_1min
 count=${#PROGRAMS[@]}
 for round in $(seq 1 "$ROUNDS"); do
   for n in "${SIZES[@]}"; do
@@ -44,12 +46,12 @@ for round in $(seq 1 "$ROUNDS"); do
       log="$OUT/$prog.$n.$round"
       vblank_mode=0 xvfb-run -a -s "-screen 0 1280x720x24" "$BUILD/$HERE/${BINARY[$prog]}" "$n" >"$log" 2>&1 ||
         { cat "$log" >&2; exit 1; }
-      line=$(grep -o 'frames=[0-9]* median_ms=[0-9.]* p95_ms=[0-9.]*' "$log")
+      line=$(grep -o 'frames=[0-9]* median_ms=[0-9.]* p95_ms=[0-9.]* main_cpu_ms=[0-9.]* process_cpu_ms=[0-9.]*' "$log")
       load=$(cut -d' ' -f1 /proc/loadavg)
       echo "$round $n $prog $line $load" >>"$OUT/results"
       echo "$line" | awk -v r="$round" -v n="$n" -v p="$prog" -v l="$load" '{
-        split($1, f, "="); split($2, m, "="); split($3, q, "=")
-        printf "%-6s %-7s %-7s %-7s %-10s %-9s %s\n", r, n, p, f[2], m[2], q[2], l }'
+        for (i = 1; i <= 5; ++i) { split($i, kv, "="); v[i] = kv[2] }
+        printf "%-6s %-7s %-7s %-7s %-10s %-9s %-12s %-15s %s\n", r, n, p, v[1], v[2], v[3], v[4], v[5], l }'
     done
   done
 done
@@ -63,14 +65,21 @@ function median(list,    v, k, i, j, t) {  # median of a space-separated list
   lo[list] = v[1]; hi[list] = v[k]
   return k % 2 ? v[(k + 1) / 2] : (v[k / 2] + v[k / 2 + 1]) / 2
 }
-{ split($5, m, "="); runs[$2, $3] = runs[$2, $3] " " m[2] }
+{
+  split($5, m, "="); runs[$2, $3] = runs[$2, $3] " " m[2]
+  split($7, c, "="); mainCpu[$2, $3] = mainCpu[$2, $3] " " c[2]
+  split($8, c, "="); procCpu[$2, $3] = procCpu[$2, $3] " " c[2]
+}
 END {
   ns = split(sizes, N, " "); np = split(programs, P, " ")
-  printf "%-7s %-8s %-11s %-17s %s\n", "N", "program", "median_ms", "range_ms", "runs"
+  printf "%-7s %-8s %-11s %-17s %-5s %-19s %s\n", "N", "program", "median_ms", "range_ms", "runs", "main_cpu_ms/frame", "process_cpu_ms/frame"
   for (a = 1; a <= ns; ++a) for (b = 1; b <= np; ++b) {
     l = runs[N[a], P[b]]; med[N[a], P[b]] = median(l)
-    printf "%-7s %-8s %-11.3f %-17s %d\n", N[a], P[b], med[N[a], P[b]], sprintf("%.3f-%.3f", lo[l], hi[l]), split(l, x, " ")
+    printf "%-7s %-8s %-11.3f %-17s %-5d %-19.3f %.3f\n", N[a], P[b], med[N[a], P[b]], sprintf("%.3f-%.3f", lo[l], hi[l]),
+      split(l, x, " "), median(mainCpu[N[a], P[b]]), median(procCpu[N[a], P[b]])
   }
+  print "(CPU columns: medians per measured frame; the main thread is where the engine, SDL2 and the"
+  print " driver'"'"'s vertex work and binning run, the rest of the process is the rasterizer'"'"'s threads)"
   print ""
   printf "%-7s %-14s %-14s %-22s\n", "N", "engine/SDL2", "engine/GL", "engine/faster of both"
   for (a = 1; a <= ns; ++a) {

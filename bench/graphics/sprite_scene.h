@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 namespace sprite_scene {
 
 constexpr int kWidth = 640, kHeight = 480;
@@ -122,17 +124,28 @@ public:
         ++_frame;
         if (_frame == _warmUp) {
             _start = now;
+            _threadCpu = CpuMs(CLOCK_THREAD_CPUTIME_ID);
+            _processCpu = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
         } else if (_frame > _warmUp) {
             _times.push_back((now - _last) * 1000.0);
-            if (static_cast<int>(_times.size()) == _measured || now - _start > kTimeBudget) return false;
+            if (static_cast<int>(_times.size()) == _measured || now - _start > kTimeBudget) {
+                _threadCpu = CpuMs(CLOCK_THREAD_CPUTIME_ID) - _threadCpu;
+                _processCpu = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - _processCpu;
+                return false;
+            }
         }
         _last = now;
         return true;
     }
-    // The result line every program prints, read by the scripts.
+    // The result line every program prints, read by the scripts. Beside the
+    // frame times: the CPU time per measured frame of the main thread and of
+    // the whole process (the rasterizer's threads included), which the
+    // machine's other load disturbs far less than wall time.
     void Print(int n, const char* extra) const {
-        std::printf("N=%d frames=%zu median_ms=%.3f p95_ms=%.3f%s\n", n, _times.size(), Percentile(0.5),
-                    Percentile(0.95), extra);
+        double frames = _times.empty() ? 1.0 : static_cast<double>(_times.size());
+        std::printf("N=%d frames=%zu median_ms=%.3f p95_ms=%.3f main_cpu_ms=%.3f process_cpu_ms=%.3f%s\n", n,
+                    _times.size(), Percentile(0.5), Percentile(0.95), _threadCpu / frames, _processCpu / frames,
+                    extra);
     }
 
 private:
@@ -146,7 +159,13 @@ private:
         double f = pos - i;
         return i + 1 < v.size() ? v[i] * (1 - f) + v[i + 1] * f : v[i];
     }
+    static double CpuMs(clockid_t clock) {
+        timespec t;
+        clock_gettime(clock, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    }
     int _warmUp, _measured;
+    double _threadCpu = 0, _processCpu = 0;
     int _frame = 0;
     double _start = 0, _last = 0;
     std::vector<double> _times;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <dlfcn.h>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -13,7 +14,23 @@
 
 namespace td_test {
 
+namespace {
+
+// Under the leak checker only: Mesa's software GL driver is unloaded when a test closes its X
+// connection, and the block it still holds then shows as a leak of an unknown library that no
+// suppression limited to Mesa can match. Kept loaded, its own globals still reach the block.
+void KeepGlDriverNameable() {
+#if defined(__SANITIZE_ADDRESS__)
+    static void* const driver =
+        dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+    (void)driver;
+#endif
+}
+
+} // namespace
+
 XvfbDisplay::XvfbDisplay(int width, int height, const std::string& extra) {
+    KeepGlDriverNameable();
     int fds[2];
     if (pipe(fds) != 0) return;
     std::vector<std::string> args = {

@@ -6,6 +6,7 @@
 // The game must be built with -DTD_SOAK_STATS=ON: the player steers by its figures lines. Exit
 // status 0 when the game ran the whole time and its memory stayed flat, 1 when not, 2 when the
 // session could not start.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -38,7 +39,7 @@ void OnStopSignal(int) {
 struct Args {
     double seconds = 1800;
     uint32_t seed = 1;
-    double sampleEvery = 5;
+    double sampleEvery = 0; // 0: every 5 s, more often in sessions under ten minutes
     std::string linesFile;
     bool verbose = false;
 };
@@ -67,6 +68,7 @@ bool ParseArgs(int argc, char** argv, Args* a) {
         }
         ++i;
     }
+    if (a->sampleEvery == 0) a->sampleEvery = std::min(5.0, std::max(1.0, a->seconds / 120));
     return a->seconds > 0 && a->sampleEvery > 0;
 }
 

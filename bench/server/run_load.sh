@@ -4,6 +4,8 @@
 # PostgreSQL, and prints requests per second and latency percentiles for each. Bounded in time;
 # runs under nice. The rate limit is off. Not part of the test suite.
 #   bash bench/server/run_load.sh
+# Besides wrk's own figures it prints the processor time per request of the server and of wrk, and
+# the request rate those two allow on this machine when nothing else runs on it.
 # Settings: TD_LOAD_SECONDS (10 per store), TD_LOAD_CONNECTIONS (32), TD_LOAD_THREADS (2),
 # TD_LOAD_PLAYERS (20000), TD_LOAD_BUILD (build-load, a Release build folder),
 # TD_LOAD_POSTGRES_URL (default: the local test cluster from scripts/test-postgres.sh; "none" skips).
@@ -72,13 +74,20 @@ run_one() {
   echo "$label filled in $((SECONDS - filled)) s: $(cat "$work/$label.fill")"
   local figures before after
   before=$(cpu_ticks "$server_pid")
-  figures=$(TD_SUBMISSIONS="$work/submissions.txt" nice -n 10 wrk -t "$threads" -c "$connections" \
-    -d "$seconds" --timeout 5s -s bench/server/submissions.lua "http://127.0.0.1:$port" | grep '^load:')
+  figures=$(TD_SUBMISSIONS="$work/submissions.txt" nice -n 10 /usr/bin/time -f "wrk_cpu_s=%U+%S" \
+    -o "$work/wrk.time" wrk -t "$threads" -c "$connections" -d "$seconds" --timeout 5s \
+    -s bench/server/submissions.lua "http://127.0.0.1:$port" | grep '^load:')
   after=$(cpu_ticks "$server_pid")
-  # The server's own processor time per request: a figure that depends little on what else runs.
+  # Processor time per request, of the server and of wrk: figures that depend little on what else
+  # runs. Two cores divided by their sum is the rate the machine could reach with nothing else on it.
   local requests=${figures#*requests=}
   requests=${requests%% *}
-  echo "$label ${figures#load: } server_cpu_us_per_request=$(( (after - before) * 1000000 / $(getconf CLK_TCK) / (requests > 0 ? requests : 1) ))"
+  [ "$requests" -gt 0 ] || requests=1
+  local server_us=$(( (after - before) * 1000000 / $(getconf CLK_TCK) / requests ))
+  local wrk_us
+  wrk_us=$(awk -v r="$requests" -F= '/wrk_cpu_s/ {split($2, t, "+"); printf "%d", (t[1] + t[2]) * 1e6 / r}' "$work/wrk.time")
+  echo "$label ${figures#load: } server_cpu_us=$server_us wrk_cpu_us=$wrk_us" \
+    "idle_machine_ceiling_rps=$(( $(nproc) * 1000000 / (server_us + wrk_us > 0 ? server_us + wrk_us : 1) ))"
   kill "$server_pid"
   wait "$server_pid" 2>/dev/null || true
   server_pid=""
@@ -93,7 +102,7 @@ if [ -z "$pg_url" ]; then
   pg_url=$(bash scripts/test-postgres.sh) || pg_url=none
 fi
 if [ "$pg_url" = none ]; then
-  echo "postgresql skipped: no cluster"
+  echo "postgresql skipped: TD_LOAD_POSTGRES_URL is none, or no local cluster could start"
 else
   # A schema of its own, dropped afterwards.
   schema="td_load_$$"

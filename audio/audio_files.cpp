@@ -4,10 +4,12 @@
 // before it is used, so a truncated or damaged file ends the decode with null
 // instead of a huge allocation, a backward seek or a read past its data.
 #include "audio/audio_files.h"
+#include "audio/vorbis_memory.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
@@ -90,17 +92,53 @@ bool oggPagesIntact(FILE* f) {
     return any && lastClosed;
 }
 
-// A block of memory that the Vorbis decoder allocates from; freed with the arena.
-struct VorbisArena {
-    stb_vorbis_alloc alloc{};
-    explicit VorbisArena(int bytes) {
-        alloc.alloc_buffer = static_cast<char*>(malloc(bytes));
-        alloc.alloc_buffer_length_in_bytes = alloc.alloc_buffer ? bytes : 0;
+// The second packet of the stream, the comment header, read from the pages from
+// the read position on (which is restored); false if it never ends in the file.
+bool commentPacket(FILE* f, std::vector<unsigned char>& packet) {
+    long start = ftell(f);
+    int index = 0;
+    bool done = false;
+    unsigned char head[27], lacing[255];
+    while (!done && fread(head, 1, 27, f) == 27 && memcmp(head, "OggS", 4) == 0) {
+        int segments = head[26];
+        if (fread(lacing, 1, segments, f) != (size_t)segments) break;
+        for (int i = 0; i < segments && !done; ++i) {
+            size_t size = packet.size();
+            if (index == 1) packet.resize(size + lacing[i]);
+            if (index == 1 ? fread(packet.data() + size, 1, lacing[i], f) != lacing[i]
+                           : fseek(f, lacing[i], SEEK_CUR) != 0)
+                break;
+            if (lacing[i] < 255) done = ++index == 2;
+        }
     }
-    ~VorbisArena() { free(alloc.alloc_buffer); }
-    VorbisArena(const VorbisArena&) = delete;
-    VorbisArena& operator=(const VorbisArena&) = delete;
-};
+    clearerr(f);
+    fseek(f, start, SEEK_SET);
+    return done;
+}
+
+// The comment header's vendor text and comments lie inside their packet. The
+// decoder believes the counts and lengths it reads there: a comment count that
+// cannot be allocated makes it read through a null list when it gives up.
+bool vorbisCommentsFit(FILE* f) {
+    std::vector<unsigned char> p;
+    if (!commentPacket(f, p) || p.size() < 7 || p[0] != 3 || memcmp(p.data() + 1, "vorbis", 6) != 0) return false;
+    size_t at = 7;
+    auto length = [&](uint32_t* n) {
+        if (p.size() - at < 4) return false;
+        *n = (uint32_t)p[at] | (uint32_t)p[at + 1] << 8 | (uint32_t)p[at + 2] << 16 | (uint32_t)p[at + 3] << 24;
+        at += 4;
+        return true;
+    };
+    uint32_t n = 0, count = 0;
+    if (!length(&n) || n > p.size() - at) return false;
+    at += n;
+    if (!length(&count) || count > (p.size() - at) / 4) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!length(&n) || n > p.size() - at) return false;
+        at += n;
+    }
+    return at < p.size(); // the framing bit's byte
+}
 
 } // namespace
 
@@ -154,16 +192,14 @@ unsigned char* LoadWAV(FILE* f, int* length, int* channels, int* format, int* he
 }
 
 unsigned char* LoadOGG(FILE* f, int* length, int* channels, int* format, int* hertz) {
-    if (!oggPagesIntact(f)) return nullptr;
-    // The decoder takes all its memory from this one block, which is freed here
-    // whatever happens inside: stb_vorbis leaks what it allocated when it refuses a
-    // damaged setup header. 2 MB is over ten times what the game's tune needs
-    // (170 KB) and bounds what a damaged file can make the decoder take.
-    VorbisArena arena(2 << 20);
-    if (!arena.alloc.alloc_buffer) return nullptr;
+    if (!oggPagesIntact(f) || !vorbisCommentsFit(f)) return nullptr;
     int error = 0;
-    stb_vorbis* v = stb_vorbis_open_file(f, 0, &error, &arena.alloc);
-    if (!v) return nullptr;
+    stb_vorbis* v = stb_vorbis_open_file(f, 0, &error, nullptr);
+    // A refused stream may leave blocks behind (see vorbis_memory.h).
+    if (!v) {
+        td_vorbis_release_all();
+        return nullptr;
+    }
     stb_vorbis_info info = stb_vorbis_get_info(v);
     int c = info.channels;
 
@@ -174,6 +210,7 @@ unsigned char* LoadOGG(FILE* f, int* length, int* channels, int* format, int* he
     short* buffer = (short*)malloc(capacity * sizeof(short));
     if (!buffer) {
         stb_vorbis_close(v);
+        td_vorbis_release_all();
         return nullptr;
     }
     for (;;) {
@@ -186,6 +223,7 @@ unsigned char* LoadOGG(FILE* f, int* length, int* channels, int* format, int* he
             if (!grown) {
                 free(buffer);
                 stb_vorbis_close(v);
+                td_vorbis_release_all();
                 return nullptr;
             }
             buffer = grown;
@@ -197,5 +235,6 @@ unsigned char* LoadOGG(FILE* f, int* length, int* channels, int* format, int* he
     *format = 2;
     *hertz = (int)info.sample_rate;
     stb_vorbis_close(v);
+    td_vorbis_release_all();
     return (unsigned char*)buffer;
 }

@@ -1,5 +1,5 @@
-/* The image and Ogg Vorbis decoders, built inside the fuzz build so that
-   libFuzzer sees their coverage and the sanitizers see their memory use. */
+/* The image decoder, built inside the fuzz build so that libFuzzer sees its
+   coverage and the sanitizers see its memory use. (The game builds its Ogg
+   Vorbis decoder itself, so that one is instrumented already.) */
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
-#include <stb_vorbis.h>

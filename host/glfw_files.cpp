@@ -56,6 +56,29 @@ bool IsPng(FILE* f) {
     return png;
 }
 
+// Every chunk up to the closing IEND lies inside the file. The decoder sizes its
+// buffer for the picture data by what the chunks claim, up to gigabytes for a
+// damaged file of a few bytes. The read position is kept.
+bool PngChunksFit(FILE* f) {
+    const long start = std::ftell(f);
+    if (start < 0 || std::fseek(f, 0, SEEK_END) != 0) return false;
+    const long end = std::ftell(f);
+    bool fits = false;
+    for (long at = start + 8; end - at >= 12;) {
+        unsigned char head[8];
+        if (std::fseek(f, at, SEEK_SET) != 0 || std::fread(head, 1, 8, f) != 8) break;
+        const unsigned long length = static_cast<unsigned long>(head[0]) << 24 | head[1] << 16 | head[2] << 8 | head[3];
+        if (length > static_cast<unsigned long>(end - at - 12)) break;
+        at += 12 + static_cast<long>(length);
+        if (std::memcmp(head + 4, "IEND", 4) == 0) {
+            fits = true;
+            break;
+        }
+    }
+    std::fseek(f, start, SEEK_SET);
+    return fits;
+}
+
 bool EndsWithNoCase(const String& path, const char* ending) {
     return path.ToLower().EndsWith(ending);
 }
@@ -79,7 +102,8 @@ String BBGlfwGame::PathToFilePath(String path) {
 unsigned char* host_DecodeImageFile(FILE* f, int* width, int* height, int* channels) {
     // The header is read first: a damaged one could otherwise claim a picture of
     // gigabytes in a file of a few bytes, which the decoder would allocate and fill.
-    if (!IsPng(f) || !stbi_info_from_file(f, width, height, channels) || !ImageSizeAllowed(*width, *height))
+    if (!IsPng(f) || !PngChunksFit(f) || !stbi_info_from_file(f, width, height, channels) ||
+        !ImageSizeAllowed(*width, *height))
         return nullptr;
     return stbi_load_from_file(f, width, height, channels, 0);
 }

@@ -120,6 +120,16 @@ TEST_F(OggDecoder, ARefusedSetupHeaderGivesNullAndKeepsNoMemory) {
     EXPECT_EQ(r.length, -7);
 }
 
+// Found by fuzzing: sound pages whose comment header counts more comments than its packet holds. The
+// decoder could not allocate the list and, giving up, read through the missing list.
+TEST_F(OggDecoder, ACommentCountPastItsPacketGivesNull) {
+    Bytes damaged = readAll(TD_AUDIO_TEST_FILES "/huge_comment_count.ogg");
+    ASSERT_GT(damaged.size(), 1000u);
+    Result r;
+    decode(damaged, r);
+    EXPECT_EQ(r.data, nullptr);
+}
+
 TEST_F(OggDecoder, EveryCutGivesNull) {
     Bytes full = readAll(path("mono.ogg"));
     ASSERT_GT(full.size(), 1000u);

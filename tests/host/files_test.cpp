@@ -215,6 +215,14 @@ std::string BlackPng(int w, int h) {
     return bytes;
 }
 
+// The PNG file with the length of its first data chunk replaced.
+std::string WithFirstDataChunkLength(std::string png, uint32_t length) {
+    size_t idat = png.find("IDAT");
+    for (int i = 0; i < 4; ++i)
+        png[idat - 4 + i] = static_cast<char>(length >> (24 - 8 * i));
+    return png;
+}
+
 // Pictures are PNG files only, of at most 8192 pixels a side and 16 M pixels: the other formats'
 // readers and oversized headers are where damaged files did harm.
 TEST_F(HostFiles, LoadImageDataTakesOnlyPngOfBoundedSize) {
@@ -241,6 +249,9 @@ TEST_F(HostFiles, LoadImageDataTakesOnlyPngOfBoundedSize) {
              "\x30\x07",
          false},
         {"a whole TGA picture", GreyTgaHeader(2, 2) + std::string(4, '\x7f'), false},
+        // Found by fuzzing: a data chunk claiming 2 GB in a small file, which the decoder allocated.
+        {"PNG chunk longer than its file", WithFirstDataChunkLength(BlackPng(4, 4), 0x7ffffff0), false},
+        {"PNG without its end chunk", BlackPng(4, 4).substr(0, BlackPng(4, 4).size() - 12), false},
         {"PNG wider than 8192", BlackPng(8193, 1), false},
         {"PNG taller than 8192", BlackPng(1, 8193), false},
         {"PNG of more than 4096 x 4096 pixels", BlackPng(8192, 2049), false},

@@ -62,12 +62,13 @@ int FreePort() {
 
 // The real score server in a folder of its own, its output in a log file; ended by its PID.
 class ScoreServerProcess {
-  public:
+public:
     ScoreServerProcess() {
         char folder[] = "/tmp/td-online-board-XXXXXX";
         folder_ = mkdtemp(folder) ? folder : "";
         port_ = FreePort();
-        const std::string listen = "127.0.0.1:" + std::to_string(port_), db = Db(), log = folder_ + "/server.log";
+        const std::string listen = "127.0.0.1:" + std::to_string(port_), db = Db(),
+                          log = folder_ + "/server.log";
         pid_ = fork();
         if (pid_ == 0) {
             const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -75,7 +76,8 @@ class ScoreServerProcess {
             dup2(out, 2);
             const int in = open("/dev/null", O_RDONLY);
             dup2(in, 0);
-            execl(TD_SCORES_BINARY, TD_SCORES_BINARY, "--listen", listen.c_str(), "--db", db.c_str(), nullptr);
+            execl(TD_SCORES_BINARY, TD_SCORES_BINARY, "--listen", listen.c_str(), "--db", db.c_str(),
+                  nullptr);
             _exit(127);
         }
     }
@@ -118,7 +120,7 @@ class ScoreServerProcess {
         return n;
     }
 
-  private:
+private:
     std::string folder_;
     int port_ = 0;
     pid_t pid_ = -1;
@@ -163,7 +165,7 @@ int LeftQuarterDifference(const Image& a, const Image& b) {
 }
 
 class OnlineBoardE2E : public GameTest {
-  protected:
+protected:
     void Press(const char* key) { PressKey(key, 250); }
 
     // Waits up to 15 seconds for the server to have answered `count` submissions.

@@ -3,7 +3,8 @@
 //
 // Property: loading is a fixed point once saved. Whatever a damaged record
 // made of the settings, name, identity and scores, saving that and loading
-// the saved text again gives the same values.
+// the saved text again gives the same values (screenshot mode's slot aside,
+// which a load clears).
 #include "fuzz/fuzz_support.h"
 
 #include <algorithm>
@@ -48,6 +49,17 @@ struct Snapshot {
         idB = bb_zamp_ZAMP_UserIDB;
         scores.assign(bb_zamp_ZAMP_Score, bb_zamp_ZAMP_Score + kZampScoreSize);
     }
+    // The first field that differs, for the report; -1 when none.
+    int FirstDifference(const Snapshot& o) const {
+        for (int i = 0; i < 201; ++i)
+            if (settings[i] != o.settings[i]) return i;
+        for (int i = 0; i < kZampNameSize; ++i)
+            if (name[i] != o.name[i]) return 1000 + i;
+        if (idA != o.idA || idB != o.idB) return 2000;
+        for (int i = 0; i < kZampScoreSize; ++i)
+            if (scores[i] != o.scores[i]) return 10000 + i;
+        return -1;
+    }
     bool operator==(const Snapshot& o) const {
         return std::memcmp(settings, o.settings, sizeof settings) == 0 &&
                std::memcmp(name, o.name, sizeof name) == 0 && idA == o.idA && idB == o.idB &&
@@ -90,6 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bb_zamp_Load();
     Snapshot second;
     second.Take();
+    // A record of another game stops the load before screenshot mode's slot is
+    // cleared, so that slot may be saved set once; the next load clears it.
+    TD_FUZZ_CHECK(second.settings[23] == 0);
+    first.settings[23] = 0;
+    if (!(first == second)) std::fprintf(stderr, "first difference at %d\n", first.FirstDifference(second));
     TD_FUZZ_CHECK(first == second);
 
     CollectAll();

@@ -205,9 +205,13 @@ public:
 private:
     // A new connection, or StoreError.
     PGconn* Connect() {
-        // Settings before the URL are defaults the URL may override.
-        const char* keywords[] = {"connect_timeout", "application_name", "dbname", nullptr};
-        const char* values[] = {"5", "tumbledrift-scores", url_.c_str(), nullptr};
+        // Settings before the URL are defaults the URL may override. The keepalive and send limits
+        // make a database that went away silently show up as a lost connection within seconds,
+        // instead of a request thread waiting for hours.
+        const char* keywords[] = {
+            "connect_timeout",  "application_name", "keepalives_idle", "keepalives_interval",
+            "keepalives_count", "tcp_user_timeout", "dbname",          nullptr};
+        const char* values[] = {"5", "tumbledrift-scores", "10", "5", "3", "15000", url_.c_str(), nullptr};
         PGconn* conn = PQconnectdbParams(keywords, values, 1);
         if (!conn) throw StoreError("PostgreSQL: out of memory opening a connection");
         if (PQstatus(conn) != CONNECTION_OK) {

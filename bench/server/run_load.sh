@@ -4,8 +4,8 @@
 # PostgreSQL, and prints requests per second and latency percentiles for each. Bounded in time;
 # runs under nice. The rate limit is off. Not part of the test suite.
 #   bash bench/server/run_load.sh
-# Besides wrk's own figures it prints the processor time per request of the server and of wrk, and
-# the request rate those two allow on this machine when nothing else runs on it.
+# Besides wrk's own figures it prints the processor time per request of the server, of PostgreSQL's
+# processes and of wrk, and the request rate they allow on this machine when nothing else runs on it.
 # Settings: TD_LOAD_SECONDS (10 per store), TD_LOAD_CONNECTIONS (32), TD_LOAD_THREADS (2),
 # TD_LOAD_PLAYERS (20000), TD_LOAD_BUILD (build-load, a Release build folder),
 # TD_LOAD_POSTGRES_URL (default: the local test cluster from scripts/test-postgres.sh; "none" skips).
@@ -44,9 +44,17 @@ free_port() {
   exit 1
 }
 
-# User plus system processor time of a process, in clock ticks.
+# User plus system processor time of a process, in clock ticks; with "postgres", of the database's
+# server processes (their time counts towards what a request costs the machine).
 cpu_ticks() {
-  awk '{print $14 + $15}' "/proc/$1/stat"
+  if [ "$1" = postgres ]; then
+    local pids
+    pids=$(pgrep -u postgres | sed 's|.*|/proc/&/stat|')
+    # shellcheck disable=SC2086
+    [ -n "$pids" ] && cat $pids 2>/dev/null | awk '{t += $14 + $15} END {print t + 0}' || echo 0
+  else
+    awk '{print $14 + $15}' "/proc/$1/stat"
+  fi
 }
 
 # run_one <label> <db>: starts the server on <db>, fills the store with one pass over the players,
@@ -74,20 +82,27 @@ run_one() {
   echo "$label filled in $((SECONDS - filled)) s: $(cat "$work/$label.fill")"
   local figures before after
   before=$(cpu_ticks "$server_pid")
+  local db_before db_after
+  db_before=$(cpu_ticks postgres)
   figures=$(TD_SUBMISSIONS="$work/submissions.txt" nice -n 10 /usr/bin/time -f "wrk_cpu_s=%U+%S" \
     -o "$work/wrk.time" wrk -t "$threads" -c "$connections" -d "$seconds" --timeout 5s \
     -s bench/server/submissions.lua "http://127.0.0.1:$port" | grep '^load:')
   after=$(cpu_ticks "$server_pid")
-  # Processor time per request, of the server and of wrk: figures that depend little on what else
-  # runs. Two cores divided by their sum is the rate the machine could reach with nothing else on it.
+  db_after=$(cpu_ticks postgres)
+  # Processor time per request, of the server, the database and wrk: figures that depend little on
+  # what else runs. The cores divided by their sum is the rate the machine could reach with nothing
+  # else on it.
   local requests=${figures#*requests=}
   requests=${requests%% *}
   [ "$requests" -gt 0 ] || requests=1
   local server_us=$(( (after - before) * 1000000 / $(getconf CLK_TCK) / requests ))
+  local db_us=0
+  [ "$label" = postgresql ] && db_us=$(( (db_after - db_before) * 1000000 / $(getconf CLK_TCK) / requests ))
   local wrk_us
   wrk_us=$(awk -v r="$requests" -F= '/wrk_cpu_s/ {split($2, t, "+"); printf "%d", (t[1] + t[2]) * 1e6 / r}' "$work/wrk.time")
-  echo "$label ${figures#load: } server_cpu_us=$server_us wrk_cpu_us=$wrk_us" \
-    "idle_machine_ceiling_rps=$(( $(nproc) * 1000000 / (server_us + wrk_us > 0 ? server_us + wrk_us : 1) ))"
+  local total_us=$((server_us + db_us + wrk_us))
+  echo "$label ${figures#load: } server_cpu_us=$server_us database_cpu_us=$db_us wrk_cpu_us=$wrk_us" \
+    "idle_machine_ceiling_rps=$(( $(nproc) * 1000000 / (total_us > 0 ? total_us : 1) ))"
   kill "$server_pid"
   wait "$server_pid" 2>/dev/null || true
   server_pid=""

@@ -50,7 +50,8 @@ psql_admin -c "select 1" >/dev/null || fail "cluster $version/main does not acce
 
 password="${TD_TEST_POSTGRES_PASSWORD:-}"
 if [ -z "$password" ]; then
-  kept="$HOME/.config/tumbledrift/test-postgres-password"
+  home="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
+  kept="$home/.config/tumbledrift/test-postgres-password"
   if [ ! -s "$kept" ]; then
     mkdir -p "$(dirname "$kept")"
     (umask 077 && head -c 18 /dev/urandom | base64 | tr '+/' '-_' >"$kept")

@@ -44,6 +44,12 @@ Clock::time_point start, lastFrame, lastLine;
 ScreenState lastState;
 std::string frameTimes; // tenths of a millisecond, comma-separated, since the last line
 
+// Bytes the C heap has handed out: the arenas' blocks and the large blocks it maps on its own.
+size_t HeapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
 void PrintLine(Clock::time_point now, const ScreenState& s) {
     const double t = std::chrono::duration<double>(now - start).count();
     const long live = static_cast<long>(gc_alloced_bytes) - gc_new_bytes;
@@ -52,8 +58,7 @@ void PrintLine(Clock::time_point now, const ScreenState& s) {
                 t, s.mode, s.over, bb_zamp_ZAMP_Loader, s.page, s.fsel, s.dsel, s.paused, s.psel, s.osel,
                 bb_zamp_ZAMP_EndofGame, bb_zamp_ZAMP_EndReason, bb_zamp_ZAMP_GameType,
                 static_cast<int>(bb_zamp_plr.Length() > 51 ? bb_zamp_plr[51] : 0.0f), live, gc_alloced_bytes,
-                gc_new_bytes, gc_free_bytes, gc_ext_new_bytes.load(), mallinfo2().uordblks,
-                frameTimes.c_str());
+                gc_new_bytes, gc_free_bytes, gc_ext_new_bytes.load(), HeapInUse(), frameTimes.c_str());
     std::fflush(stdout);
     frameTimes.clear();
     lastLine = now;

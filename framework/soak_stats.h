@@ -9,8 +9,8 @@
 //
 // (all on one line): the screen state the menus and screens keep, the
 // collector's byte counters (live = what survived the last sweep), the bytes
-// the C heap has handed out, and the time between successive frames since
-// the previous line.
+// the C heap has handed out (its mapped blocks included), and the time between
+// successive frames since the previous line.
 #pragma once
 
 #ifdef TD_SOAK_STATS

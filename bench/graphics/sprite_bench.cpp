@@ -4,8 +4,10 @@
 //
 // Usage: graphics_sprite_bench N [picture.png] [--frames=WARMUP,MEASURED]
 // Prints one line: N, measured frames, median and 95th percentile of the
-// frame time in milliseconds, draw calls. Vsync is off; run it under
+// frame time in milliseconds, CPU time per frame, the median time of the
+// frame's drawing, swap and glFinish, and the draw calls. Vsync is off; run it under
 // xvfb-run with vblank_mode=0 (run_sprite_bench.sh and run_compare.sh do).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -86,6 +88,11 @@ void SavePicture(gxtkGraphics* device, const char* path) {
     stbi_write_png(path, kWidth, kHeight, 3, rgb.data(), kWidth * 3);
 }
 
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -110,13 +117,24 @@ int main(int argc, char** argv) {
 
     std::vector<Sprite> sprites = MakeSprites(options.n);
     GLFWwindow* window = host->Window();
+    // Where each frame's time goes: queueing and drawing (the engine's work
+    // and the driver's vertex work and binning), the swap, the wait for the
+    // rasterizer in glFinish.
     FrameClock clock(options);
+    std::vector<double> drawMs, swapMs, finishMs;
     for (bool more = true; more;) {
         Step(sprites);
+        double t0 = glfwGetTime();
         DrawSprites(device, image, sprites);
+        double t1 = glfwGetTime();
         glfwSwapBuffers(window);
+        double t2 = glfwGetTime();
         glFinish();
-        more = clock.EndFrame(glfwGetTime());
+        double now = glfwGetTime();
+        drawMs.push_back((t1 - t0) * 1000);
+        swapMs.push_back((t2 - t1) * 1000);
+        finishMs.push_back((now - t2) * 1000);
+        more = clock.EndFrame(now);
         glfwPollEvents();
     }
 
@@ -127,7 +145,10 @@ int main(int argc, char** argv) {
         SavePicture(device, options.picture);
     }
 
-    std::string extra = " draw_calls=" + std::to_string(device->drawCalls);
+    char split[160];
+    std::snprintf(split, sizeof split, " draw_ms=%.3f swap_ms=%.3f finish_ms=%.3f", Median(drawMs), Median(swapMs),
+                  Median(finishMs));
+    std::string extra = split + std::string(" draw_calls=") + std::to_string(device->drawCalls);
     clock.Print(options.n, extra.c_str());
     return 0;
 }

@@ -43,15 +43,20 @@ CREATE INDEX IF NOT EXISTS td_bests_rank ON td_bests (game_type, score DESC, rea
 )sql";
 
 // $1 identity, $2 name, $3 game types, $4 scores, $5 award counts (arrays of equal length).
+// The game sends its bests again after most runs: what would change nothing is left alone before
+// it costs a row version, a sequence number or a log write. Skipping a best that is not higher is
+// safe however writers interleave, as a stored best only ever grows; the upsert checks again.
 const char* const kRecord = R"sql(
 WITH player AS (
     INSERT INTO td_players (identity, name) VALUES ($1, $2)
     ON CONFLICT (identity) DO UPDATE SET name = EXCLUDED.name
+    WHERE td_players.name IS DISTINCT FROM EXCLUDED.name
 )
 INSERT INTO td_bests (identity, game_type, score, awards, reached)
 SELECT $1, t.game_type, t.score, t.awards, nextval('td_reached')
 FROM unnest($3::integer[], $4::bigint[], $5::bigint[]) AS t(game_type, score, awards)
-WHERE t.score > 0
+WHERE t.score > 0 AND NOT EXISTS (
+    SELECT 1 FROM td_bests b WHERE b.identity = $1 AND b.game_type = t.game_type AND b.score >= t.score)
 ON CONFLICT (identity, game_type) DO UPDATE
 SET score = EXCLUDED.score, awards = EXCLUDED.awards, reached = EXCLUDED.reached
 WHERE td_bests.score < EXCLUDED.score

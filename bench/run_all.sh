@@ -30,9 +30,11 @@ cmake --build "$BUILD" -j2 --target tumbledrift game_update_bench game_frame_ben
 
 LOAD_START="$(uptime)"
 FAILED=()
+RAN=()
 run() { # name script [args...]: runs one figure script, keeping its output
   local name="$1"
   shift
+  RAN+=("$name")
   echo "==== $name"
   if ! BUILD_DIR="$BUILD" bash "$@" 2>&1 | tee "$OUT/$name.log"; then FAILED+=("$name"); fi
 }
@@ -56,7 +58,7 @@ echo "Load at start: ${LOAD_START#*load average: }; at the end: ${LOAD_END#*load
 echo
 echo "| Figure | Budget | Measured | Within budget |"
 echo "|---|---|---|---|"
-cat "$OUT"/*.log "$OUT"/*.figures 2>/dev/null | awk -F'\t' '
+for name in "${RAN[@]}"; do cat "$OUT/$name.log" "$OUT/$name.figures" 2>/dev/null; done | awk -F'\t' '
   NF == 4 && $4 ~ /^(ok|over|info)$/ {
     verdict = $4 == "ok" ? "yes" : ($4 == "over" ? "**no**" : "-")
     printf "| %s | %s | %s | %s |\n", $1, $2, $3, verdict

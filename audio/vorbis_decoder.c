@@ -76,6 +76,19 @@ void td_vorbis_release_all(void) {
     heldCount = 0;
 }
 
+/* floor() serves the decoder only where its result becomes an int at once (a
+   codebook's count of lookup values). A damaged codebook can make that value too
+   large for an int, a conversion C leaves undefined; kept within int's range,
+   the codebook is refused instead. */
+static double VorbisFloor(double x) {
+    double r = floor(x);
+    if (r != r) return 0;
+    if (r > INT_MAX) return INT_MAX;
+    if (r < INT_MIN) return INT_MIN;
+    return r;
+}
+
+#define floor(x) VorbisFloor(x)
 #define malloc(n) VorbisMalloc(n)
 #define realloc(p, n) VorbisRealloc(p, n)
 #define free(p) VorbisFree(p)

@@ -130,6 +130,16 @@ TEST_F(OggDecoder, ACommentCountPastItsPacketGivesNull) {
     EXPECT_EQ(r.data, nullptr);
 }
 
+// Found by fuzzing: a codebook whose count of lookup values is too large for an int (the sanitizer
+// build reports the conversion otherwise).
+TEST_F(OggDecoder, ACodebookTooLargeToCountGivesNull) {
+    Bytes damaged = readAll(TD_AUDIO_TEST_FILES "/overflowing_codebook.ogg");
+    ASSERT_GT(damaged.size(), 1000u);
+    Result r;
+    decode(damaged, r);
+    EXPECT_EQ(r.data, nullptr);
+}
+
 TEST_F(OggDecoder, EveryCutGivesNull) {
     Bytes full = readAll(path("mono.ogg"));
     ASSERT_GT(full.size(), 1000u);

@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-
 #include "graphics/graphics.h"
 #include "host/data_path.h"
 #include "host/decoded_images.h"

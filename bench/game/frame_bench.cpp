@@ -82,15 +82,17 @@ int main(int argc, char** argv) {
         raster.push_back(t3 - t2);
         swap.push_back(t4 - t3);
     }
-    std::printf("window=%dx%d frames=%d records=%d frame_ms_median=%.3f frame_ms_p95=%.3f update_ms_median=%.3f "
-                "render_ms_median=%.3f raster_ms_median=%.3f swap_ms_median=%.3f peak_rss_kb=%ld\n",
-                host.GetDeviceWidth(), host.GetDeviceHeight(), frames, records, Percentile(total, 0.5),
-                Percentile(total, 0.95), Percentile(update, 0.5), Percentile(render, 0.5), Percentile(raster, 0.5), Percentile(swap, 0.5),
-                PeakRssKb());
+    std::printf(
+        "window=%dx%d frames=%d records=%d frame_ms_median=%.3f frame_ms_p95=%.3f update_ms_median=%.3f "
+        "render_ms_median=%.3f raster_ms_median=%.3f swap_ms_median=%.3f peak_rss_kb=%ld\n",
+        host.GetDeviceWidth(), host.GetDeviceHeight(), frames, records, Percentile(total, 0.5),
+        Percentile(total, 0.95), Percentile(update, 0.5), Percentile(render, 0.5), Percentile(raster, 0.5),
+        Percentile(swap, 0.5), PeakRssKb());
     std::fflush(stdout);
     // TD_BENCH_SMAPS=1: where the resident memory lies, mapping by mapping, for a person to read.
     if (const char* awk = std::getenv("TD_BENCH_SMAPS")) {
-        std::string cmd = std::string("awk -f ") + awk + " /proc/" + std::to_string(getpid()) + "/smaps | sort -rn >&2";
+        std::string cmd =
+            std::string("awk -f ") + awk + " /proc/" + std::to_string(getpid()) + "/smaps | sort -rn >&2";
         if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "smaps not readable\n");
     }
     std::_Exit(0);

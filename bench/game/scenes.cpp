@@ -177,9 +177,9 @@ void FillScoreTables(c_MyGame* game) {
     for (int t = 1; t <= 3; ++t) {
         int* row = bb_zamp_ZAMP_Score + 20 * t;
         for (int k = 0; k < 5; ++k) {
-            row[k] = 4000 * t - 650 * k;      // best five
-            row[5 + k] = 1500 * t + 310 * k;  // last five
-            row[10 + k] = 60 - 7 * k;         // awards
+            row[k] = 4000 * t - 650 * k;     // best five
+            row[5 + k] = 1500 * t + 310 * k; // last five
+            row[10 + k] = 60 - 7 * k;        // awards
         }
     }
     bb_zamp_ZAMP_LastPlay = 3;
@@ -188,7 +188,8 @@ void FillScoreTables(c_MyGame* game) {
     for (int t = 1; t <= 3; ++t) {
         text += "0{0{";
         for (int k = 0; k < 5; ++k)
-            text += "Flyer" + std::to_string(10 * t + k) + "{" + std::to_string(9000 * t - 1100 * k) + "{0{0{";
+            text +=
+                "Flyer" + std::to_string(10 * t + k) + "{" + std::to_string(9000 * t - 1100 * k) + "{0{0{";
     }
     game->p_ManageOnline(String::FromUtf8(text.data(), static_cast<int>(text.size())));
 }

@@ -202,7 +202,8 @@ int main(int argc, char** argv) {
                     Ms(m.waitNs[worst]));
         std::printf("   steps over 20 ms:");
         for (int s = 1; s <= 61; ++s)
-            if (m.stepNs[s] > 20000000) std::printf(" %d: %.1f ms (wait %.1f)", s, Ms(m.stepNs[s]), Ms(m.waitNs[s]));
+            if (m.stepNs[s] > 20000000)
+                std::printf(" %d: %.1f ms (wait %.1f)", s, Ms(m.stepNs[s]), Ms(m.waitNs[s]));
         std::printf("\n");
         std::fflush(stdout);
     }
@@ -211,7 +212,8 @@ int main(int argc, char** argv) {
                 Median(mainAt), Median(glfwAt), Median(windowAt), Median(startedAt));
     std::printf("startup runs=%d first_picture_ms=%.1f loaded_ms=%.1f menu_input_ms=%.1f menu_shown_ms=%.1f "
                 "slowest_step=%d slowest_step_ms=%.2f\n",
-                runs, Median(first), Median(loaded), Median(input), Median(shown), slowestStep, Median(slowest));
+                runs, Median(first), Median(loaded), Median(input), Median(shown), slowestStep,
+                Median(slowest));
     if (rmdir(folder) != 0) std::remove((std::string(folder) + "/.tambrostate").c_str());
     return 0;
 }

@@ -48,7 +48,8 @@ long long NowNs() {
 // the replay skips empty slots, so the list would replay cheaper than it does in the game.
 void StandInImages() {
     for (int slot = 1; slot < 100; ++slot)
-        if (bb_zamp_ZAMP_ImgD[slot] > 0 && !bb_zamp_ZAMP_Img[slot]) gc_assign(bb_zamp_ZAMP_Img[slot], new c_Image);
+        if (bb_zamp_ZAMP_ImgD[slot] > 0 && !bb_zamp_ZAMP_Img[slot])
+            gc_assign(bb_zamp_ZAMP_Img[slot], new c_Image);
 }
 
 double Percentile(std::vector<long long> v, double p) {

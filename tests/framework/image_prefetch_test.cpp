@@ -79,8 +79,9 @@ TEST_F(ImagePrefetch, LeavesFilesItCannotDecodeToTheHost) {
     // A valid PNG signature and header claiming 100000 x 100000 pixels, and nothing after it.
     std::string huge = folder + "/huge.png";
     files.push_back(huge);
-    const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                    0, 1, 0x86, 0xa0, 0, 1, 0x86, 0xa0, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    const unsigned char header[] = {0x89, 'P',  'N', 'G', '\r', '\n', 0x1a, '\n', 0,    0, 0,
+                                    13,   'I',  'H', 'D', 'R',  0,    1,    0x86, 0xa0, 0, 1,
+                                    0x86, 0xa0, 8,   6,   0,    0,    0,    0,    0,    0, 0};
     FILE* f = std::fopen(huge.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fwrite(header, 1, sizeof header, f);

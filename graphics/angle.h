@@ -89,10 +89,18 @@ inline void CosSinDegrees(float degrees, float* c, float* s) {
             double sr = SinSeries(r), cr = CosSeries(r);
             double sd, cd;
             switch (k & 3) {
-            case 0: sd = sr, cd = cr; break;
-            case 1: sd = cr, cd = -sr; break;
-            case 2: sd = -sr, cd = -cr; break;
-            default: sd = -cr, cd = sr; break;
+            case 0:
+                sd = sr, cd = cr;
+                break;
+            case 1:
+                sd = cr, cd = -sr;
+                break;
+            case 2:
+                sd = -sr, cd = -cr;
+                break;
+            default:
+                sd = -cr, cd = sr;
+                break;
             }
             if (RoundsSafely(cd, c) && RoundsSafely(sd, s)) return;
         }

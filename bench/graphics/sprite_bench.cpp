@@ -146,8 +146,8 @@ int main(int argc, char** argv) {
     }
 
     char split[160];
-    std::snprintf(split, sizeof split, " draw_ms=%.3f swap_ms=%.3f finish_ms=%.3f", Median(drawMs), Median(swapMs),
-                  Median(finishMs));
+    std::snprintf(split, sizeof split, " draw_ms=%.3f swap_ms=%.3f finish_ms=%.3f", Median(drawMs),
+                  Median(swapMs), Median(finishMs));
     std::string extra = split + std::string(" draw_calls=") + std::to_string(device->drawCalls);
     clock.Print(options.n, extra.c_str());
     return 0;

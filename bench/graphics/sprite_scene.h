@@ -144,8 +144,8 @@ public:
     void Print(int n, const char* extra) const {
         double frames = _times.empty() ? 1.0 : static_cast<double>(_times.size());
         std::printf("N=%d frames=%zu median_ms=%.3f p95_ms=%.3f main_cpu_ms=%.3f process_cpu_ms=%.3f%s\n", n,
-                    _times.size(), Percentile(0.5), Percentile(0.95), _threadCpu / frames, _processCpu / frames,
-                    extra);
+                    _times.size(), Percentile(0.5), Percentile(0.95), _threadCpu / frames,
+                    _processCpu / frames, extra);
     }
 
 private:

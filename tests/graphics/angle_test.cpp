@@ -38,9 +38,10 @@ int Mismatches(float degrees) {
 
 TEST(CosSinDegrees, SpecialAngles) {
     const float inf = std::numeric_limits<float>::infinity();
-    const float angles[] = {0.0f, -0.0f, 1e-30f, -1e-30f, 1e-45f, 30, 45, 60, 90, -90, 180, 270, 360, 450,
-                            -720, 1e5f, -1e5f, 2.9e6f, 3e6f, 1e20f, 3.4e38f, inf, -inf,
-                            std::numeric_limits<float>::quiet_NaN()};
+    const float angles[] = {0.0f, -0.0f, 1e-30f,  -1e-30f, 1e-45f, 30,
+                            45,   60,    90,      -90,     180,    270,
+                            360,  450,   -720,    1e5f,    -1e5f,  2.9e6f,
+                            3e6f, 1e20f, 3.4e38f, inf,     -inf,   std::numeric_limits<float>::quiet_NaN()};
     int bad = 0;
     for (float a : angles)
         bad += Mismatches(a);

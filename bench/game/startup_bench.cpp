@@ -214,6 +214,7 @@ int main(int argc, char** argv) {
                 "slowest_step=%d slowest_step_ms=%.2f\n",
                 runs, Median(first), Median(loaded), Median(input), Median(shown), slowestStep,
                 Median(slowest));
-    if (rmdir(folder) != 0) std::remove((std::string(folder) + "/.tambrostate").c_str());
+    std::remove((std::string(folder) + "/.tambrostate").c_str());
+    rmdir(folder);
     return 0;
 }

@@ -28,21 +28,31 @@ void BoardCache::Put(int game_type, int rows_asked, std::vector<BoardEntry> entr
 }
 
 void BoardCache::Recorded(const Submission& submission) {
+    bool changed = false;
     for (int t = 1; t <= kGameTypes; ++t) {
         Board& b = boards_[t];
-        if (!b.known) continue;
+        if (!b.known) {
+            // An answer may still hold what this board was before it was forgotten.
+            changed = true;
+            continue;
+        }
         bool on_board =
             std::find(b.identities.begin(), b.identities.end(), submission.identity) != b.identities.end();
         int64_t score = t - 1 < static_cast<int>(submission.bests.size()) ? submission.bests[t - 1].score : 0;
         bool full = static_cast<int>(b.entries.size()) >= b.rows_asked;
         bool enters = score > 0 && (!full || b.entries.empty() || score > b.entries.back().score);
-        if (on_board || enters) b.known = false;
+        if (on_board || enters) {
+            b.known = false;
+            changed = true;
+        }
     }
+    if (changed) ++revision_;
 }
 
 void BoardCache::Clear() {
     for (Board& b : boards_)
         b.known = false;
+    ++revision_;
 }
 
 } // namespace scoreserver

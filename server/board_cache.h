@@ -25,6 +25,9 @@ public:
     void Recorded(const Submission& submission);
     // Forgets everything (another process wrote to the store).
     void Clear();
+    // Moves on (never 0) each time Recorded or Clear forgets what a board held, and when Recorded
+    // cannot tell because the board was not known.
+    uint64_t Revision() const { return revision_; }
 
 private:
     struct Board {
@@ -34,6 +37,7 @@ private:
         std::vector<std::string> identities;
     };
     Board boards_[kGameTypes + 1];
+    uint64_t revision_ = 1;
 };
 
 } // namespace scoreserver

@@ -7,8 +7,10 @@
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
+#include <sys/socket.h>
 #include <thread>
 
+#include "server/answer_cache.h"
 #include "server/answers.h"
 #include "server/rate_limiter.h"
 
@@ -16,23 +18,23 @@ namespace scoreserver {
 
 struct ScoreServer::Impl {
     Impl(ScoreStore& store, const ServerOptions& options, Log& log)
-        : store(store), options(options), log(log), limiter(options.rate_limit, 2 * options.rate_limit) {}
+        : store(store), options(options), log(log), limiter(options.rate_limit, 2 * options.rate_limit),
+          answers(store) {}
 
     ScoreStore& store;
     ServerOptions options;
     Log& log;
     RateLimiter limiter;
+    AnswerCache answers;
     httplib::Server http;
     int port = 0;
+    int listening = -1; // the listening socket, once made
     std::atomic<bool> stop_requested{false};
     std::atomic<bool> run_entered{false};
     std::atomic<bool> run_done{false};
 
-    Boards Fetch(int limit) {
-        Boards boards;
-        for (int t = 1; t <= kGameTypes; ++t)
-            boards.push_back(store.Top(t, limit));
-        return boards;
+    static void SetBody(httplib::Response& res, const std::string& text, const char* type) {
+        res.set_content(text.data(), text.size(), type);
     }
 
     // Fills the response; returns the reason for the log.
@@ -58,15 +60,15 @@ struct ScoreServer::Impl {
                 return parsed.reason;
             }
             store.Record(parsed.submission);
-            res.set_content(OnlineTable(Fetch(kOnlinePlaces)), "text/plain; charset=utf-8");
+            SetBody(res, *answers.OnlineTable(), "text/plain; charset=utf-8");
             return "recorded";
         }
         if (path == "/") {
-            res.set_content(LeaderboardHtml(Fetch(kLeaderboardPlaces)), "text/html; charset=utf-8");
+            SetBody(res, *answers.Page(), "text/html; charset=utf-8");
             return "page";
         }
         if (path == "/scores.json") {
-            res.set_content(LeaderboardJson(Fetch(kLeaderboardPlaces)), "application/json");
+            SetBody(res, *answers.Json(), "application/json");
             return "json";
         }
         res.status = 404;
@@ -137,6 +139,11 @@ ScoreServer::ScoreServer(ScoreStore& store, const ServerOptions& options, Log& l
     // The head and the body go out as two writes; without this the body can wait for the client's
     // delayed acknowledgement of the head.
     impl->http.set_tcp_nodelay(true);
+    // The listening socket as the library makes it, remembered to widen its backlog after the bind.
+    impl->http.set_socket_options([impl](int sock) {
+        httplib::default_socket_options(sock);
+        impl->listening = sock;
+    });
     impl->http.set_read_timeout(5, 0);
     impl->http.set_write_timeout(5, 0);
     impl->http.set_logger(
@@ -161,6 +168,9 @@ void ScoreServer::Bind() {
             throw std::runtime_error("cannot listen on " + o.host + ":" + std::to_string(o.port));
         impl_->port = o.port;
     }
+    // The library listens with a backlog of 5: every client that connects while five wait to be
+    // accepted is dropped and tries again a second later. Listening again only sets a longer queue.
+    if (impl_->listening >= 0) ::listen(impl_->listening, SOMAXCONN);
 }
 
 int ScoreServer::Port() const {

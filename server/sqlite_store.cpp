@@ -33,9 +33,10 @@ CREATE INDEX IF NOT EXISTS bests_board ON bests (game_type, score DESC, reached)
 CREATE INDEX IF NOT EXISTS bests_reached ON bests (reached);
 )sql";
 
-// The latest name wins.
+// The latest name wins; the same name again writes nothing.
 const char* const kUpsertPlayer = "INSERT INTO players (identity, name) VALUES (?1, ?2) "
-                                  "ON CONFLICT (identity) DO UPDATE SET name = excluded.name";
+                                  "ON CONFLICT (identity) DO UPDATE SET name = excluded.name "
+                                  "WHERE players.name IS NOT excluded.name";
 // A best is replaced only by a higher score; `reached` numbers bests in arrival order, so an equal
 // score reached later ranks below.
 const char* const kUpsertBest =
@@ -77,6 +78,11 @@ public:
         return t ? std::string(reinterpret_cast<const char*>(t), sqlite3_column_bytes(stmt_, col)) : "";
     }
     int64_t Int(int col) { return sqlite3_column_int64(stmt_, col); }
+    // Runs a statement that returns no rows.
+    void Run() {
+        Step();
+        Reset();
+    }
 
 private:
     void Check(int rc) {
@@ -122,6 +128,8 @@ public:
             upsert_best_ = std::make_unique<Statement>(db_, kUpsertBest);
             top_ = std::make_unique<Statement>(db_, kTop);
             data_version_ = std::make_unique<Statement>(db_, "PRAGMA data_version");
+            begin_ = std::make_unique<Statement>(db_, "BEGIN IMMEDIATE");
+            commit_ = std::make_unique<Statement>(db_, "COMMIT");
         } catch (...) {
             Close();
             throw;
@@ -131,16 +139,15 @@ public:
 
     void Record(const Submission& submission) override { group_.Record(submission); }
 
+    uint64_t BoardsRevision() override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        SeeOtherWriters();
+        return cache_.Revision();
+    }
+
     std::vector<BoardEntry> Top(int game_type, int limit) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        // Another process may share the file: its commits change the data version.
-        int64_t version = 0;
-        if (data_version_->Step()) version = data_version_->Int(0);
-        data_version_->Reset();
-        if (version != seen_version_) {
-            cache_.Clear();
-            seen_version_ = version;
-        }
+        SeeOtherWriters();
         std::vector<BoardEntry> board;
         if (cache_.Get(game_type, limit, board)) return board;
         const int rows = std::max(limit, BoardCache::kRows);
@@ -164,30 +171,48 @@ public:
     }
 
 private:
+    // Another process may share the file: its commits change the data version. Called under mutex_.
+    void SeeOtherWriters() {
+        int64_t version = 0;
+        if (data_version_->Step()) version = data_version_->Int(0);
+        data_version_->Reset();
+        if (version != seen_version_) {
+            cache_.Clear();
+            seen_version_ = version;
+        }
+    }
+
     // One transaction for a batch of submissions, in their order.
     void WriteBatch(const std::vector<const Submission*>& batch) {
         std::lock_guard<std::mutex> lock(mutex_);
-        Exec(db_, "BEGIN IMMEDIATE");
+        changed_.assign(batch.size(), false);
+        begin_->Run();
         try {
-            for (const Submission* s : batch)
-                Write(*s);
-            Exec(db_, "COMMIT");
-            for (const Submission* s : batch)
-                cache_.Recorded(*s);
+            for (std::size_t i = 0; i < batch.size(); ++i)
+                changed_[i] = Write(*batch[i]);
+            commit_->Run();
+            // A submission that changed no row (the usual resending of the same bests) leaves every
+            // board as it was.
+            for (std::size_t i = 0; i < batch.size(); ++i)
+                if (changed_[i]) cache_.Recorded(*batch[i]);
         } catch (...) {
             cache_.Clear();
             upsert_player_->Reset();
             upsert_best_->Reset();
+            begin_->Reset();
+            commit_->Reset();
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
         }
     }
 
-    void Write(const Submission& submission) {
+    // True when the submission changed a row.
+    bool Write(const Submission& submission) {
         upsert_player_->Bind(1, submission.identity);
         upsert_player_->Bind(2, submission.name);
         upsert_player_->Step();
         upsert_player_->Reset();
+        bool changed = sqlite3_changes(db_) > 0;
         for (std::size_t t = 0; t < submission.bests.size(); ++t) {
             const TypeBest& best = submission.bests[t];
             if (best.score <= 0) continue; // a zero score is no score
@@ -197,7 +222,9 @@ private:
             upsert_best_->Bind(4, best.awards);
             upsert_best_->Step();
             upsert_best_->Reset();
+            changed = changed || sqlite3_changes(db_) > 0;
         }
+        return changed;
     }
 
     // A second connection copies the write-ahead log into the database file twice a second, without
@@ -234,6 +261,8 @@ private:
         upsert_best_.reset();
         top_.reset();
         data_version_.reset();
+        begin_.reset();
+        commit_.reset();
         sqlite3_close(db_);
         db_ = nullptr;
     }
@@ -241,7 +270,8 @@ private:
     std::mutex mutex_; // the connection's statements
     sqlite3* db_ = nullptr;
     GroupCommit group_{[this](const std::vector<const Submission*>& batch) { WriteBatch(batch); }};
-    std::unique_ptr<Statement> upsert_player_, upsert_best_, top_, data_version_;
+    std::unique_ptr<Statement> upsert_player_, upsert_best_, top_, data_version_, begin_, commit_;
+    std::vector<bool> changed_; // per submission of the batch being written
     BoardCache cache_;
     int64_t seen_version_ = -1;
     std::thread checkpointer_;

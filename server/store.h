@@ -37,12 +37,12 @@ struct BoardEntry {
 
 // A store failure (cannot open, lost connection, a statement that failed).
 class StoreError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 
 class ScoreStore {
-  public:
+public:
     virtual ~ScoreStore() = default;
 
     // Records a submission: the player's name becomes the submitted one; each type's best is
@@ -53,6 +53,10 @@ class ScoreStore {
     // The best `limit` players of a game type (1..kGameTypes): highest score first, equal
     // scores in the order they were reached. Safe to call from several threads at once.
     virtual std::vector<BoardEntry> Top(int game_type, int limit) = 0;
+
+    // A number that moves on whenever a board may have changed: answers built from the boards after
+    // reading it hold until it moves. 0 means the store cannot tell, and answers are built afresh.
+    virtual uint64_t BoardsRevision() { return 0; }
 };
 
 // Opens the store a --db setting names: a "postgresql://" or "postgres://" URL opens

@@ -8,7 +8,8 @@
 # processes and of wrk, and the request rate they allow on this machine when nothing else runs on it.
 # Settings: TD_LOAD_SECONDS (10 per store), TD_LOAD_CONNECTIONS (32), TD_LOAD_THREADS (2),
 # TD_LOAD_PLAYERS (20000), TD_LOAD_BUILD (build-load, a Release build folder),
-# TD_LOAD_POSTGRES_URL (default: the local test cluster from scripts/test-postgres.sh; "none" skips).
+# TD_LOAD_POSTGRES_URL (default: the local test cluster from scripts/test-postgres.sh; "none" skips),
+# TD_LOAD_SERVER (a tumbledrift-scores binary to measure instead of the build's, to compare two).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -23,6 +24,7 @@ bash scripts/deps.sh bench >&2
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTD_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j2 --target tumbledrift-scores server_load_submissions >&2
 
+server="${TD_LOAD_SERVER:-$build/server/tumbledrift-scores}"
 work=$(mktemp -d)
 server_pid=""
 cleanup() {
@@ -62,7 +64,7 @@ cpu_ticks() {
 run_one() {
   local label="$1" db="$2" port
   port=$(free_port)
-  nice -n 10 "$build/server/tumbledrift-scores" --listen "127.0.0.1:$port" --db "$db" --rate-limit 0 \
+  nice -n 10 "$server" --listen "127.0.0.1:$port" --db "$db" --rate-limit 0 \
     --log-level error >"$work/$label.log" 2>&1 &
   server_pid=$!
   for _ in $(seq 1 100); do
@@ -109,6 +111,7 @@ run_one() {
 }
 
 echo "machine: $(nproc) cores; before: $(uptime | sed 's/.*load average/load average/')"
+echo "server: $server"
 echo "wrk: $threads threads, $connections connections, $seconds s per store, $players players"
 run_one sqlite "$work/scores.sqlite"
 

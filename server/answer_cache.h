@@ -1,0 +1,41 @@
+// The answers built from the boards (the online table, the page, the JSON), kept until the store's
+// boards revision moves on. Almost every exchange answers with the same online table, so building
+// it once per change of the boards saves reading and formatting the boards for each request.
+// Thread-safe.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "server/answers.h"
+#include "server/store.h"
+
+namespace scoreserver {
+
+class AnswerCache {
+public:
+    explicit AnswerCache(ScoreStore& store) : store_(store) {}
+
+    // The answer as the boards are now: built afresh, or the one built at the current revision.
+    std::shared_ptr<const std::string> OnlineTable() {
+        return Get(online_, kOnlinePlaces, &scoreserver::OnlineTable);
+    }
+    std::shared_ptr<const std::string> Page() { return Get(page_, kLeaderboardPlaces, &LeaderboardHtml); }
+    std::shared_ptr<const std::string> Json() { return Get(json_, kLeaderboardPlaces, &LeaderboardJson); }
+
+private:
+    struct Kept {
+        std::mutex mutex;
+        uint64_t revision = 0; // 0: nothing kept
+        std::shared_ptr<const std::string> text;
+    };
+    using Build = std::string (*)(const Boards&);
+
+    std::shared_ptr<const std::string> Get(Kept& kept, int places, Build build);
+
+    ScoreStore& store_;
+    Kept online_, page_, json_;
+};
+
+} // namespace scoreserver

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <thread>
 
@@ -136,12 +138,16 @@ ScoreServer::ScoreServer(ScoreStore& store, const ServerOptions& options, Log& l
     impl->http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     // One request per connection: the game reads until the server closes.
     impl->http.set_keep_alive_max_count(1);
-    // The head and the body go out as two writes; without this the body can wait for the client's
-    // delayed acknowledgement of the head.
-    impl->http.set_tcp_nodelay(true);
+    // The head and the body go out as two writes. Accepted sockets inherit TCP_CORK from the
+    // listening one, so both wait in the kernel and leave with the closing FIN when the answer is
+    // closed: one segment where there were three, and never a body waiting for the client's delayed
+    // acknowledgement of the head (the closing shutdown pushes whatever is corked at once).
+    impl->http.set_tcp_nodelay(false);
     // The listening socket as the library makes it, remembered to widen its backlog after the bind.
     impl->http.set_socket_options([impl](int sock) {
         httplib::default_socket_options(sock);
+        int on = 1;
+        setsockopt(sock, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
         impl->listening = sock;
     });
     impl->http.set_read_timeout(5, 0);

@@ -32,6 +32,12 @@ status=0
 # A second try only for a test that failed: the leak checker's own thread that stops the others
 # now and then crashes on a busy machine ("Tracer caught signal 11"), which is no finding. The log
 # keeps every first failure.
-ctest --output-on-failure -j"$(nproc)" --repeat until-pass:2 || status=$?
+# Left to the normal pass: end-to-end checks of what the picture shows at moments the game's own
+# clock sets (the loading animation, the picture right after going full screen, the bird before and
+# after a flap), which the several times slower sanitized game reaches later, and the saves killed
+# by strace, which test the file system's order of operations rather than memory. Every other
+# end-to-end test runs the sanitized game.
+timed='FrameworkE2E\.LoadingScreenShowsTheBackdropAndTheLogoSettles|FrameworkE2E\.F11GoesFullScreenAndBack|GameplayE2E\.|SaveKillE2E\.'
+ctest --output-on-failure -j"$(nproc)" --repeat until-pass:2 -E "$timed" || status=$?
 echo "sanitize: build $((built - start)) s, suite $(($(date +%s) - built)) s"
 exit "$status"

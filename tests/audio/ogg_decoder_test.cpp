@@ -140,6 +140,21 @@ TEST_F(OggDecoder, ACodebookTooLargeToCountGivesNull) {
     EXPECT_EQ(r.data, nullptr);
 }
 
+// Found by fuzzing: a damaged stream that decodes to samples far beyond full scale. They are cut to
+// 16 bits without an overflowing conversion (the sanitizer build reports one otherwise).
+TEST_F(OggDecoder, SamplesBeyondFullScaleAreCutToSixteenBits) {
+    Bytes damaged = readAll(TD_AUDIO_TEST_FILES "/huge_samples.ogg");
+    ASSERT_GT(damaged.size(), 1000u);
+    Result r;
+    decode(damaged, r);
+    ASSERT_NE(r.data, nullptr);
+    // Cut samples sit at the ends of the 16-bit range.
+    int atEnds = 0;
+    for (int i = 0; i < r.length * r.channels; ++i)
+        atEnds += r.data[i] == 32767 || r.data[i] == -32768;
+    EXPECT_GT(atEnds, 0);
+}
+
 TEST_F(OggDecoder, EveryCutGivesNull) {
     Bytes full = readAll(path("mono.ogg"));
     ASSERT_GT(full.size(), 1000u);

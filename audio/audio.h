@@ -59,6 +59,10 @@ public:
     ALCdevice* alcDevice = nullptr;
     ALCcontext* alcContext = nullptr;
     gxtkChannel channels[kAudioChannels];
+    // The sample PlayMusic made last. Nothing else holds it, so the next PlayMusic discards it at
+    // once: a decoded tune is megabytes of buffer the collector does not see, and waiting for it
+    // to collect the old one let several tunes pile up over quick restarts.
+    gxtkSample* musicSample = nullptr;
 
     gxtkAudio();
     void mark() override;

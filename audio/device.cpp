@@ -48,6 +48,7 @@ void gxtkAudio::mark() {
     for (gxtkChannel& chan : channels) {
         if (chan.state != 0 && SourceState(chan.source) != AL_STOPPED) gc_mark(chan.sample);
     }
+    gc_mark(musicSample);
 }
 
 ALuint gxtkChannel::AL_Source() {
@@ -157,8 +158,13 @@ int gxtkAudio::Resume() {
 // Music is not streamed: the whole file becomes one sample on the music channel.
 int gxtkAudio::PlayMusic(String path, int flags) {
     StopMusic();
+    if (musicSample) {
+        musicSample->Discard();
+        gc_assign(musicSample, nullptr);
+    }
     gxtkSample* music = LoadSample(path);
     if (!music) return -1;
+    gc_assign(musicSample, music);
     PlaySample(music, kMusicChannel, flags);
     return 0;
 }

@@ -264,3 +264,34 @@ TEST(AudioDevice, MusicPlaysPausesAndStopsOnChannel32) {
 }
 
 } // namespace
+
+namespace {
+
+// A tune replaced by the next PlayMusic gives its buffer back at the next flush, without waiting
+// for the collector, which may not run for a long time while the game allocates nothing.
+TEST(AudioDevice, ReplacedMusicFreesItsBufferAtTheNextFlush) {
+    InNullDevice([](Rig& r) {
+        String tune(r.Tone("tune.wav", kLong).c_str());
+        ASSERT_EQ(r.device->PlayMusic(tune, 1), 0);
+        const ALuint first = r.Chan(kMusicChannel).sample->al_buffer;
+        ASSERT_TRUE(alIsBuffer(first));
+        ASSERT_EQ(DiscardedBufferCount(), 0);
+
+        ASSERT_EQ(r.device->PlayMusic(tune, 1), 0);
+        const ALuint second = r.Chan(kMusicChannel).sample->al_buffer;
+        EXPECT_NE(second, first);
+        EXPECT_EQ(DiscardedBufferCount(), 1) << "the replaced tune was not given up";
+        // The next flush deletes it: the music channel holds the new tune now.
+        FlushDiscarded();
+        EXPECT_EQ(DiscardedBufferCount(), 0);
+        EXPECT_FALSE(alIsBuffer(first)) << "the replaced tune's buffer is still there";
+        EXPECT_TRUE(alIsBuffer(second));
+        EXPECT_EQ(r.device->MusicState(), 1) << "the new tune keeps playing";
+
+        // A tune that fails to load still lets the one before go.
+        EXPECT_EQ(r.device->PlayMusic(String(r.dir.file("missing.wav").c_str()), 1), -1);
+        EXPECT_EQ(DiscardedBufferCount(), 1);
+    });
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 // saving while that runs, and a second name entry must reach the server,
 // recovered by then, and get its table; the game then ends cleanly.
 #include "tests/support/game_test.h"
+#include "tests/support/record_field.h"
 
 #include <chrono>
 #include <string>
@@ -15,18 +16,9 @@ using td_net_test::HostileServer;
 using td_net_test::Hostility;
 using td_test::GameProcess;
 using td_test::GameTest;
+using td_test::RecordField;
 
 namespace {
-
-// Field i of the saved record ("|"-separated).
-std::string Field(const std::string& record, int i) {
-    size_t start = 0;
-    for (int k = 0; k < i && start != std::string::npos; ++k) {
-        start = record.find('|', start);
-        if (start != std::string::npos) ++start;
-    }
-    return start == std::string::npos ? "" : record.substr(start, record.find('|', start) - start);
-}
 
 class HostileServerE2E : public GameTest, public ::testing::WithParamInterface<Hostility> {
 protected:
@@ -50,7 +42,7 @@ protected:
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         std::string got;
         while (std::chrono::steady_clock::now() < deadline) {
-            got = Field(game().ReadWorkFile(".tambrostate"), 203);
+            got = RecordField(game().ReadWorkFile(".tambrostate"), 203);
             if (got == want) break;
             WaitFrames(100);
         }

@@ -3,6 +3,7 @@
 // given. The state file in the game's working folder shows what was saved. Screenshots are kept in
 // overlays-shots/ under the build folder for a person to look at.
 #include "tests/support/game_test.h"
+#include "tests/support/record_field.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -10,21 +11,11 @@
 
 using td_test::GameTest;
 using td_test::Image;
+using td_test::RecordField;
 
 namespace {
 
 constexpr const char* kStateFile = ".tambrostate";
-
-// Field i of the saved record ("|"-separated).
-std::string Field(const std::string& record, int i) {
-    size_t start = 0;
-    for (int k = 0; k < i; ++k) {
-        start = record.find('|', start);
-        if (start == std::string::npos) return "";
-        ++start;
-    }
-    return record.substr(start, record.find('|', start) - start);
-}
 
 void Keep(const Image& shot, const std::string& name) {
     td_test::KeepShot(shot, "overlays-shots", name);
@@ -76,9 +67,9 @@ TEST_F(OverlaysE2E, OptionsChangeTheVolumesAndLeavingSavesThem) {
 
     const std::string record = SavedRecord();
     ASSERT_FALSE(record.empty()) << "leaving the options screen saved nothing";
-    EXPECT_EQ(Field(record, 0), "ZAMP_v2.0");
-    EXPECT_EQ(Field(record, 1), "5") << "music volume";
-    EXPECT_EQ(Field(record, 2), "6") << "effects volume";
+    EXPECT_EQ(RecordField(record, 0), "ZAMP_v2.0");
+    EXPECT_EQ(RecordField(record, 1), "5") << "music volume";
+    EXPECT_EQ(RecordField(record, 2), "6") << "effects volume";
     EXPECT_TRUE(game().Running()) << "leaving the screen returns to the front page";
 }
 
@@ -95,8 +86,8 @@ TEST_F(OverlaysE2E, NameEntryStepsALetterAndFinishingSavesIt) {
 
     const std::string record = SavedRecord();
     ASSERT_FALSE(record.empty()) << "finishing the name entry saved nothing";
-    EXPECT_EQ(Field(record, 203), std::to_string('O' - 32));
-    EXPECT_EQ(Field(record, 204), std::to_string('a' - 32));
+    EXPECT_EQ(RecordField(record, 203), std::to_string('O' - 32));
+    EXPECT_EQ(RecordField(record, 204), std::to_string('a' - 32));
     EXPECT_TRUE(game().Running());
 }
 

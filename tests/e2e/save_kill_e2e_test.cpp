@@ -5,6 +5,7 @@
 // whole new one, and the next start must read all of it: a game
 // started on it and made to save again without changes writes the same bytes back.
 #include "tests/support/game_test.h"
+#include "tests/support/record_field.h"
 
 #include <chrono>
 #include <csignal>
@@ -20,21 +21,11 @@
 
 using td_test::GameProcess;
 using td_test::GameTest;
+using td_test::RecordField;
 
 namespace {
 
 constexpr const char* kStateFile = ".tambrostate";
-
-// Field i of the saved record ("|"-separated).
-std::string Field(const std::string& record, int i) {
-    size_t start = 0;
-    for (int k = 0; k < i; ++k) {
-        start = record.find('|', start);
-        if (start == std::string::npos) return "";
-        ++start;
-    }
-    return record.substr(start, record.find('|', start) - start);
-}
 
 // A record in a line: its length and its start (a whole record is some 60 KB).
 std::string Describe(const std::string& record) {
@@ -198,7 +189,8 @@ protected:
 
 // A run that ended changes the record's score section; the settings and name stay.
 bool RunChanged(const std::string& before, const std::string& after) {
-    return after != before && Field(after, 2) == Field(before, 2) && Field(after, 203) == Field(before, 203);
+    return after != before && RecordField(after, 2) == RecordField(before, 2) &&
+           RecordField(after, 203) == RecordField(before, 203);
 }
 
 TEST_P(SaveKillE2E, TheStateFileIsTheOldOrTheNewRecordAndTheNextStartReadsIt) {
@@ -213,7 +205,7 @@ TEST_P(SaveKillE2E, TheStateFileIsTheOldOrTheNewRecordAndTheNextStartReadsIt) {
     Press("Escape");
     const std::string before = WaitForSave(0);
     ASSERT_FALSE(before.empty()) << "leaving the options saved nothing";
-    ASSERT_EQ(Field(before, 0), "ZAMP_v2.0");
+    ASSERT_EQ(RecordField(before, 0), "ZAMP_v2.0");
     Press("Up");
     Press("Up");
 
@@ -237,7 +229,7 @@ TEST_P(SaveKillE2E, TheStateFileIsTheOldOrTheNewRecordAndTheNextStartReadsIt) {
         if (save.kind == SaveKind::ARunEnding) {
             EXPECT_TRUE(RunChanged(before, left)) << "not the record of the run that ended";
         } else {
-            EXPECT_NE(Field(left, save.changedField), Field(before, save.changedField))
+            EXPECT_NE(RecordField(left, save.changedField), RecordField(before, save.changedField))
                 << "not the record of the change that was made";
         }
     }
@@ -254,7 +246,8 @@ TEST_P(SaveKillE2E, TheStateFileIsTheOldOrTheNewRecordAndTheNextStartReadsIt) {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
-    return std::string(kSaves[std::get<0>(info.param)].name) + "_KilledAt_" + kMoments[std::get<1>(info.param)].name;
+    return std::string(kSaves[std::get<0>(info.param)].name) + "_KilledAt_" +
+           kMoments[std::get<1>(info.param)].name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, SaveKillE2E,

@@ -3,6 +3,8 @@
 // the tests can tell which effects an update played, and a host that keeps every saved state.
 #pragma once
 
+#include "tests/support/record_field.h"
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -40,16 +42,7 @@ public:
     }
 };
 
-// Field i of a saved record ("|"-separated).
-inline std::string RecordField(const std::string& record, int i) {
-    size_t start = 0;
-    for (int k = 0; k < i; ++k) {
-        start = record.find('|', start);
-        if (start == std::string::npos) return "";
-        ++start;
-    }
-    return record.substr(start, record.find('|', start) - start);
-}
+using td_test::RecordField;
 
 class OverlayTest : public zamp_test::ZampTest {
 protected:

@@ -65,7 +65,8 @@ bool GameTest::WaitForLoadingBackdrop(bool shown) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (std::chrono::steady_clock::now() < deadline) {
         Image::Rgb p = x().Screenshot(window()).Pixel(4, 4);
-        const bool isBackdrop = std::abs(p.r - 180) <= 6 && std::abs(p.g - 160) <= 6 && std::abs(p.b - 120) <= 6;
+        const bool isBackdrop =
+            std::abs(p.r - 180) <= 6 && std::abs(p.g - 160) <= 6 && std::abs(p.b - 120) <= 6;
         if (isBackdrop == shown) return true;
         WaitFrames(50);
     }

@@ -45,21 +45,6 @@ long bytesLeft(FILE* f) {
     return end < pos ? -1 : end - pos;
 }
 
-// Ogg's page checksum: CRC-32 with polynomial 0x04C11DB7, no reflection, zero start.
-uint32_t oggCrc(uint32_t crc, const unsigned char* p, size_t n) {
-    static uint32_t table[256];
-    if (!table[1]) {
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t r = i << 24;
-            for (int k = 0; k < 8; ++k)
-                r = r & 0x80000000u ? r << 1 ^ 0x04C11DB7u : r << 1;
-            table[i] = r;
-        }
-    }
-    while (n--)
-        crc = crc << 8 ^ table[(crc >> 24 ^ *p++) & 0xFF];
-    return crc;
-}
 
 // Walks the Ogg pages from the read position to the end of the file: every page
 // must be whole with a matching checksum, and the last must close its stream.
@@ -83,7 +68,7 @@ bool oggPagesIntact(FILE* f) {
         if (fread(page + head, 1, body, f) != body) return false;
         uint32_t stored = page[22] | page[23] << 8 | page[24] << 16 | (uint32_t)page[25] << 24;
         memset(page + 22, 0, 4);
-        if (oggCrc(0, page, head + body) != stored) return false;
+        if (OggPageCrc(0, page, head + body) != stored) return false;
         any = true;
         lastClosed = (page[5] & 4) != 0;
     }
@@ -141,6 +126,21 @@ bool vorbisCommentsFit(FILE* f) {
 }
 
 } // namespace
+
+uint32_t OggPageCrc(uint32_t crc, const unsigned char* p, size_t n) {
+    static uint32_t table[256];
+    if (!table[1]) {
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t r = i << 24;
+            for (int k = 0; k < 8; ++k)
+                r = r & 0x80000000u ? r << 1 ^ 0x04C11DB7u : r << 1;
+            table[i] = r;
+        }
+    }
+    while (n--)
+        crc = crc << 8 ^ table[(crc >> 24 ^ *p++) & 0xFF];
+    return crc;
+}
 
 unsigned char* LoadWAV(FILE* f, int* length, int* channels, int* format, int* hertz) {
     if (strcmp(readTag(f), "RIFF") != 0) return nullptr;

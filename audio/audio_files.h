@@ -9,10 +9,16 @@
 // untouched.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 unsigned char* LoadWAV(FILE* f, int* length, int* channels, int* format, int* hertz);
 unsigned char* LoadOGG(FILE* f, int* length, int* channels, int* format, int* hertz);
+
+// Ogg's page checksum over n bytes (CRC-32, polynomial 0x04C11DB7, no reflection), continuing
+// from crc; a page's checksum starts from 0 with its checksum field zeroed.
+uint32_t OggPageCrc(uint32_t crc, const unsigned char* p, size_t n);
 
 // 4 bytes little-endian; -1 when they cannot be read.
 int readInt(FILE* f);

@@ -7,26 +7,12 @@
 // is what a deliberately crafted file would hold, for the decoder.
 #include "fuzz/audio_fuzz.h"
 
+#include "audio/audio_files.h"
+
 #include <cstring>
 #include <vector>
 
 namespace {
-
-uint32_t Crc(const uint8_t* p, size_t n) {
-    static uint32_t table[256];
-    if (!table[1]) {
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t r = i << 24;
-            for (int k = 0; k < 8; ++k)
-                r = r & 0x80000000u ? r << 1 ^ 0x04C11DB7u : r << 1;
-            table[i] = r;
-        }
-    }
-    uint32_t crc = 0;
-    while (n--)
-        crc = crc << 8 ^ table[(crc >> 24 ^ *p++) & 0xFF];
-    return crc;
-}
 
 // Recomputes the checksum of every whole page from the start; stops at the
 // first thing that is not one.
@@ -41,7 +27,7 @@ void FixChecksums(std::vector<uint8_t>& bytes) {
             body += page[i];
         if (bytes.size() - at < head + body) return;
         std::memset(page + 22, 0, 4);
-        uint32_t crc = Crc(page, head + body);
+        uint32_t crc = OggPageCrc(0, page, head + body);
         for (int i = 0; i < 4; ++i)
             page[22 + i] = static_cast<uint8_t>(crc >> (8 * i));
         at += head + body;

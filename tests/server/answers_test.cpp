@@ -4,22 +4,14 @@
 
 #include "server/answers.h"
 #include "server/rate_limiter.h"
+#include "tests/server/answer_pieces.h"
 
 namespace {
 
 using scoreserver::BoardEntry;
 using scoreserver::Boards;
 
-std::vector<std::string> Pieces(const std::string& text) {
-    std::vector<std::string> out(1);
-    for (char c : text) {
-        if (c == '{')
-            out.emplace_back();
-        else
-            out.back() += c;
-    }
-    return out;
-}
+using server_test::Pieces;
 
 Boards SevenOnEasy() {
     Boards boards(3);

@@ -3,22 +3,13 @@
 
 #include "server/answers.h"
 #include "tests/server/server_fixture.h"
+#include "tests/server/answer_pieces.h"
 
 namespace {
 
 using namespace server_test;
 
-// The game's reading of an answer: pieces split at "{".
-std::vector<std::string> Pieces(const std::string& text) {
-    std::vector<std::string> out(1);
-    for (char c : text) {
-        if (c == '{')
-            out.emplace_back();
-        else
-            out.back() += c;
-    }
-    return out;
-}
+using server_test::Pieces;
 
 // What the game reads for place k (0..4) of game type t (1..3): name and score pieces.
 std::string NamePiece(const std::vector<std::string>& p, int t, int k) {

@@ -10,7 +10,6 @@ namespace {
 
 using scoreserver::BoardEntry;
 using scoreserver::Boards;
-
 using server_test::Pieces;
 
 Boards SevenOnEasy() {

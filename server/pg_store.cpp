@@ -5,22 +5,40 @@
 // takes the latest name, and each type's best is replaced only by a higher score. Equal scores rank
 // by a database sequence, the one clock all the processes share.
 //
+// Each server keeps the boards and what it knows of each player in memory, and every server's
+// caches follow every change through LISTEN/NOTIFY: a submission that changes a row announces the
+// player's name and bests on a channel of its schema, in the same transaction, so the news arrives
+// in the order the changes were made. The caches are used only while this server listens; a
+// listening connection that was lost drops them, and they refill once it listens again.
+//
 // Connections come from a small pool, one per thread at a time. A statement that fails because its
 // connection was lost is run once more on a fresh connection; if none can be opened the caller gets
 // a StoreError.
 #include "server/pg_store.h"
 
 #include <algorithm>
-#include <cctype>
+#include <atomic>
 #include <condition_variable>
-#include <libpq-fe.h>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
+#include <poll.h>
+#include <random>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
+#include "server/board_cache.h"
+#include "server/pg_connection.h"
+#include "server/player_cache.h"
+
 namespace scoreserver {
 namespace {
+
+static_assert(kGameTypes == 3, "the statements below name the three game types");
 
 // Made under an advisory lock: two processes starting at once would otherwise race on the catalog.
 const char* const kSchema = R"sql(
@@ -42,24 +60,48 @@ CREATE SEQUENCE IF NOT EXISTS td_reached;
 CREATE INDEX IF NOT EXISTS td_bests_rank ON td_bests (game_type, score DESC, reached);
 )sql";
 
-// $1 identity, $2 name, $3 game types, $4 scores, $5 award counts (arrays of equal length).
-// The game sends its bests again after most runs: what would change nothing is left alone before
-// it costs a row version, a sequence number or a log write. Skipping a best that is not higher is
-// safe however writers interleave, as a stored best only ever grows; the upsert checks again.
+// The channel of the schema the connection works in: servers on other schemas of the same database
+// never see each other's news. An md5 prefix keeps it within an identifier's 63 bytes.
+const char* const kChannel = "SELECT 'td_scores_' || substr(md5(current_schema()), 1, 16)";
+
+// $1 identity, $2 name, $3 game types, $4 scores, $5 award counts (arrays of equal length), $6 the
+// channel, $7 this server's token. Returns whether a row changed and, per type, a score the stored
+// best is now at least (the higher of the one sent and the one there before).
+//
+// The game sends its bests again after most runs: what would change nothing is left alone before it
+// costs a row version, a sequence number or a log write. Skipping a best that is not higher is safe
+// however writers interleave, as a stored best only ever grows; the upsert checks again. The
+// player's row is locked by its upsert even when the name stays, so writes of one player commit one
+// after the other, and their news arrives in that order.
 const char* const kRecord = R"sql(
-WITH player AS (
+WITH sent AS (
+    SELECT t.game_type, t.score, t.awards
+    FROM unnest($3::integer[], $4::bigint[], $5::bigint[]) AS t(game_type, score, awards)
+), old AS (
+    SELECT game_type, score FROM td_bests WHERE identity = $1
+), player AS (
     INSERT INTO td_players (identity, name) VALUES ($1, $2)
     ON CONFLICT (identity) DO UPDATE SET name = EXCLUDED.name
     WHERE td_players.name IS DISTINCT FROM EXCLUDED.name
+    RETURNING 1
+), best AS (
+    INSERT INTO td_bests (identity, game_type, score, awards, reached)
+    SELECT $1, s.game_type, s.score, s.awards, nextval('td_reached')
+    FROM sent s
+    WHERE s.score > 0 AND NOT EXISTS (SELECT 1 FROM old o WHERE o.game_type = s.game_type AND o.score >= s.score)
+    ON CONFLICT (identity, game_type) DO UPDATE
+    SET score = EXCLUDED.score, awards = EXCLUDED.awards, reached = EXCLUDED.reached
+    WHERE td_bests.score < EXCLUDED.score
+    RETURNING 1
+), state AS (
+    SELECT (SELECT count(*) FROM player) + (SELECT count(*) FROM best) > 0 AS changed,
+           (SELECT string_agg(greatest(0, s.score, o.score)::text, ' ' ORDER BY g)
+            FROM generate_series(1, 3) AS g
+            LEFT JOIN sent s ON s.game_type = g LEFT JOIN old o ON o.game_type = g) AS scores
 )
-INSERT INTO td_bests (identity, game_type, score, awards, reached)
-SELECT $1, t.game_type, t.score, t.awards, nextval('td_reached')
-FROM unnest($3::integer[], $4::bigint[], $5::bigint[]) AS t(game_type, score, awards)
-WHERE t.score > 0 AND NOT EXISTS (
-    SELECT 1 FROM td_bests b WHERE b.identity = $1 AND b.game_type = t.game_type AND b.score >= t.score)
-ON CONFLICT (identity, game_type) DO UPDATE
-SET score = EXCLUDED.score, awards = EXCLUDED.awards, reached = EXCLUDED.reached
-WHERE td_bests.score < EXCLUDED.score
+SELECT changed, scores,
+       CASE WHEN changed THEN pg_notify($6, concat_ws(' ', $7::text, $1::text, scores, $2::text)) END
+FROM state
 )sql";
 
 // $1 game type, $2 limit.
@@ -71,109 +113,106 @@ ORDER BY b.score DESC, b.reached
 LIMIT $2
 )sql";
 
+// The three boards in one round trip; $1 lines each.
+const char* const kBoards = R"sql(
+SELECT g, x.name, x.score, x.awards, x.identity
+FROM generate_series(1, 3) AS g,
+LATERAL (SELECT p.name, b.score, b.awards, b.identity, b.reached
+         FROM td_bests b JOIN td_players p ON p.identity = b.identity
+         WHERE b.game_type = g
+         ORDER BY b.score DESC, b.reached
+         LIMIT $1) AS x
+ORDER BY g, x.score DESC, x.reached
+)sql";
+
 constexpr int kMaxConnections = 16;
+// About 90 bytes each: 1,000,000 players hold about 90 MB.
+constexpr std::size_t kMostPlayers = 1000000;
+// Waits between attempts to listen again, doubling from the first to the last.
+constexpr int kFirstRetryMs = 50, kLastRetryMs = 1000;
 
-// Where the passwords sit in a URL: the user part's password and every password= setting.
-std::vector<std::pair<size_t, size_t>> PasswordSpans(const std::string& url) {
-    std::vector<std::pair<size_t, size_t>> spans;
-    const size_t scheme = url.find("://");
-    if (scheme != std::string::npos) {
-        // libpq's user part ends at the first '@' before the host's '/'.
-        const size_t start = scheme + 3;
-        const size_t slash = url.find_first_of("/?", start);
-        const size_t at = url.find('@', start);
-        if (at != std::string::npos && (slash == std::string::npos || at < slash)) {
-            const size_t colon = url.find(':', start);
-            if (colon != std::string::npos && colon < at) spans.emplace_back(colon + 1, at);
-        }
+bool Prepare(PGconn* conn) {
+    const std::pair<const char*, const char*> statements[] = {
+        {"record", kRecord}, {"top", kTop}, {"boards", kBoards}, {"health", "SELECT 1"}};
+    for (const auto& [name, sql] : statements) {
+        PgResult prepared(PQprepare(conn, name, sql, 0, nullptr));
+        if (!prepared.ok()) return false;
     }
-    for (size_t p = url.find('?'); p != std::string::npos; p = url.find('&', p + 1)) {
-        if (url.compare(p + 1, 9, "password=") != 0) continue;
-        const size_t value = p + 10;
-        const size_t end = url.find('&', value);
-        spans.emplace_back(value, end == std::string::npos ? url.size() : end);
-    }
-    return spans;
+    return true;
 }
 
-std::string PercentDecoded(const std::string& text) {
-    std::string decoded;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const bool escape = text[i] == '%' && i + 2 < text.size() &&
-                            std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-                            std::isxdigit(static_cast<unsigned char>(text[i + 2]));
-        if (escape) {
-            decoded += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            decoded += text[i];
-        }
-    }
-    return decoded;
+// "a b c" as three scores.
+bool ParseScores(const std::string& text, PlayerCache::Scores& scores) {
+    std::istringstream in(text);
+    for (int64_t& score : scores)
+        if (!(in >> score)) return false;
+    return true;
 }
 
-// libpq's messages end in a newline and may quote a piece of the URL, password included.
-std::string CleanMessage(const char* message, const std::string& url) {
-    std::string text = message ? message : "";
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    for (char& c : text)
-        if (c == '\n') c = ' ';
-    for (const auto& span : PasswordSpans(url)) {
-        const std::string raw = url.substr(span.first, span.second - span.first);
-        for (const std::string& secret : {raw, PercentDecoded(raw)}) {
-            if (secret.empty()) continue;
-            for (size_t p = text.find(secret); p != std::string::npos; p = text.find(secret, p + 3))
-                text.replace(p, secret.size(), "***");
-        }
-    }
-    return text;
+Submission AsSubmission(const std::string& identity, const PlayerCache::Scores& scores) {
+    Submission submission;
+    submission.identity = identity;
+    for (int64_t score : scores)
+        submission.bests.push_back(TypeBest{score, 0});
+    return submission;
 }
-
-// Owns one query result.
-class Result {
-public:
-    explicit Result(PGresult* result) : result_(result) {}
-    ~Result() { PQclear(result_); }
-    Result(const Result&) = delete;
-    Result& operator=(const Result&) = delete;
-    PGresult* get() const { return result_; }
-    bool ok() const {
-        ExecStatusType status = PQresultStatus(result_);
-        return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-    }
-
-private:
-    PGresult* result_;
-};
 
 class PostgresStore : public ScoreStore {
 public:
     explicit PostgresStore(std::string url) : url_(std::move(url)) {
-        PGconn* conn = Connect();
-        Result made(PQexec(conn, (std::string("BEGIN;") + kSchema + "COMMIT;").c_str()));
+        PGconn* conn = ConnectPostgres(url_);
+        PgResult made(PQexec(conn, (std::string("BEGIN;") + kSchema + "COMMIT;").c_str()));
         if (!made.ok()) {
-            std::string message = CleanMessage(PQerrorMessage(conn), url_);
+            std::string message = PostgresMessage(conn, url_);
             PQfinish(conn);
             throw StoreError("PostgreSQL: cannot create the score tables at " + RedactedPostgresUrl(url_) +
                              ": " + message);
         }
-        if (!Prepare(conn)) {
-            std::string message = CleanMessage(PQerrorMessage(conn), url_);
+        PgResult channel(PQexec(conn, kChannel));
+        if (!channel.ok() || PQntuples(channel.get()) != 1 || !Prepare(conn)) {
+            std::string message = PostgresMessage(conn, url_);
             PQfinish(conn);
             throw StoreError("PostgreSQL: cannot prepare the score statements: " + message);
         }
-        std::lock_guard<std::mutex> lock(mutex_);
+        channel_ = PQgetvalue(channel.get(), 0, 0);
+        std::random_device random;
+        char token[17];
+        std::snprintf(token, sizeof token, "%08x%08x", random(), random());
+        token_ = token;
+        // Listening before the constructor returns: the caches work from the first request.
+        PGconn* listener = nullptr;
+        try {
+            if (pipe(wake_) != 0) throw StoreError("PostgreSQL: cannot make the listener's pipe");
+            listener = Listen();
+        } catch (...) {
+            for (int fd : wake_)
+                if (fd >= 0) close(fd);
+            PQfinish(conn);
+            throw;
+        }
         idle_.push_back(conn);
         open_ = 1;
+        Listening(true, "");
+        listener_ = std::thread([this, listener] { ListenLoop(listener); });
     }
 
     ~PostgresStore() override {
+        stopping_ = true;
+        Wake();
+        listener_.join();
+        close(wake_[0]);
+        close(wake_[1]);
         for (PGconn* conn : idle_)
             PQfinish(conn);
     }
 
     void Record(const Submission& submission) override {
+        uint64_t start = 0;
+        {
+            std::lock_guard<std::mutex> lock(cache_mutex_);
+            if (listening_ && players_.Unchanged(submission)) return;
+            start = news_;
+        }
         std::string types = "{", scores = "{", awards = "{";
         const size_t n = std::min<size_t>(submission.bests.size(), kGameTypes);
         for (size_t i = 0; i < n; ++i) {
@@ -185,53 +224,235 @@ public:
         types += "}";
         scores += "}";
         awards += "}";
-        const char* values[] = {submission.identity.c_str(), submission.name.c_str(), types.c_str(),
-                                scores.c_str(), awards.c_str()};
-        Run("record", 5, values, [](PGresult*) {});
+        const char* values[] = {submission.identity.c_str(),
+                                submission.name.c_str(),
+                                types.c_str(),
+                                scores.c_str(),
+                                awards.c_str(),
+                                channel_.c_str(),
+                                token_.c_str()};
+        bool changed = false, read = false;
+        PlayerCache::Scores stored{};
+        Run("record", 7, values, [&](PGresult* rows) {
+            if (PQntuples(rows) != 1) return;
+            changed = std::strcmp(PQgetvalue(rows, 0, 0), "t") == 0;
+            read = ParseScores(PQgetvalue(rows, 0, 1), stored);
+        });
+        std::lock_guard<std::mutex> lock(cache_mutex_);
+        if (changed) {
+            // The answer to this request shows the change at once; the other servers hear of it.
+            boards_.Recorded(submission);
+            if (listening_ && read) players_.Raise(submission.identity, stored);
+        } else if (listening_ && read && cleared_at_ <= start &&
+                   players_.Stamp(submission.identity) <= start) {
+            // Nothing changed, so the stored name is the one sent; no news of the player came in
+            // while the statement ran that this could overwrite.
+            players_.Learn(submission.identity, submission.name, stored, start);
+        }
+    }
+
+    uint64_t BoardsRevision() override {
+        std::lock_guard<std::mutex> lock(cache_mutex_);
+        return listening_ ? boards_.Revision() : 0;
     }
 
     std::vector<BoardEntry> Top(int game_type, int limit) override {
         std::vector<BoardEntry> board;
         if (game_type < 1 || game_type > kGameTypes || limit <= 0) return board;
+        uint64_t revision = 0;
+        bool listening = false;
+        {
+            std::lock_guard<std::mutex> lock(cache_mutex_);
+            listening = listening_;
+            if (listening && boards_.Get(game_type, limit, board)) return board;
+            revision = boards_.Revision();
+        }
+        if (!listening) return TopUncached(game_type, limit);
+        const int rows = std::max(limit, BoardCache::kRows);
+        std::vector<BoardEntry> read[kGameTypes + 1];
+        std::vector<std::string> identities[kGameTypes + 1];
+        const std::string count = std::to_string(rows);
+        const char* values[] = {count.c_str()};
+        Run("boards", 1, values, [&](PGresult* result) {
+            for (int r = 0; r < PQntuples(result); ++r) {
+                const int type = std::stoi(PQgetvalue(result, r, 0));
+                if (type < 1 || type > kGameTypes) continue;
+                read[type].push_back(BoardEntry{PQgetvalue(result, r, 1),
+                                                std::stoll(PQgetvalue(result, r, 2)),
+                                                std::stoll(PQgetvalue(result, r, 3))});
+                identities[type].push_back(PQgetvalue(result, r, 4));
+            }
+        });
+        board = read[game_type];
+        {
+            // Kept only when no news came in while the boards were read: it could be older than them.
+            std::lock_guard<std::mutex> lock(cache_mutex_);
+            if (listening_ && boards_.Revision() == revision)
+                for (int t = 1; t <= kGameTypes; ++t)
+                    boards_.Put(t, rows, std::move(read[t]), std::move(identities[t]));
+        }
+        if (static_cast<int>(board.size()) > limit) board.resize(static_cast<std::size_t>(limit));
+        return board;
+    }
+
+    std::string Health() override {
+        {
+            std::lock_guard<std::mutex> lock(cache_mutex_);
+            if (!listening_) return down_;
+        }
+        try {
+            Run("health", 0, nullptr, [](PGresult*) {});
+        } catch (const StoreError& e) {
+            return e.what();
+        }
+        return "";
+    }
+
+private:
+    std::vector<BoardEntry> TopUncached(int game_type, int limit) {
+        std::vector<BoardEntry> board;
         const std::string type = std::to_string(game_type), count = std::to_string(limit);
         const char* values[] = {type.c_str(), count.c_str()};
         Run("top", 2, values, [&board](PGresult* rows) {
-            for (int r = 0; r < PQntuples(rows); ++r) {
-                BoardEntry entry;
-                entry.name = PQgetvalue(rows, r, 0);
-                entry.score = std::stoll(PQgetvalue(rows, r, 1));
-                entry.awards = std::stoll(PQgetvalue(rows, r, 2));
-                board.push_back(std::move(entry));
-            }
+            for (int r = 0; r < PQntuples(rows); ++r)
+                board.push_back(BoardEntry{PQgetvalue(rows, r, 0), std::stoll(PQgetvalue(rows, r, 1)),
+                                           std::stoll(PQgetvalue(rows, r, 2))});
         });
         return board;
     }
 
-private:
-    // A new connection, or StoreError.
-    PGconn* Connect() {
-        // Settings before the URL are defaults the URL may override. The keepalive and send limits
-        // make a database that went away silently show up as a lost connection within seconds,
-        // instead of a request thread waiting for hours.
-        const char* keywords[] = {
-            "connect_timeout",  "application_name", "keepalives_idle", "keepalives_interval",
-            "keepalives_count", "tcp_user_timeout", "dbname",          nullptr};
-        const char* values[] = {"5", "tumbledrift-scores", "10", "5", "3", "15000", url_.c_str(), nullptr};
-        PGconn* conn = PQconnectdbParams(keywords, values, 1);
-        if (!conn) throw StoreError("PostgreSQL: out of memory opening a connection");
-        if (PQstatus(conn) != CONNECTION_OK) {
-            std::string message = CleanMessage(PQerrorMessage(conn), url_);
+    // Caches are trusted only while listening; a change of state drops them either way (going down
+    // they may miss news, coming back they may have missed some). Called without cache_mutex_.
+    void Listening(bool on, const std::string& reason) {
+        std::lock_guard<std::mutex> lock(cache_mutex_);
+        listening_ = on;
+        down_ = reason;
+        ++news_;
+        cleared_at_ = news_;
+        players_.Clear();
+        boards_.Clear();
+    }
+
+    // A connection that listens on the channel, or StoreError.
+    PGconn* Listen() {
+        PGconn* conn = ConnectPostgres(url_);
+        char* quoted = PQescapeIdentifier(conn, channel_.c_str(), channel_.size());
+        const std::string sql = std::string("LISTEN ") + (quoted ? quoted : "\"\"");
+        PQfreemem(quoted);
+        PgResult listening(PQexec(conn, sql.c_str()));
+        if (!listening.ok()) {
+            std::string message = PostgresMessage(conn, url_);
             PQfinish(conn);
-            throw StoreError("PostgreSQL: cannot connect to " + RedactedPostgresUrl(url_) + ": " + message);
+            throw StoreError("PostgreSQL: cannot listen for other servers' changes: " + message);
         }
         return conn;
     }
 
-    static bool Prepare(PGconn* conn) {
-        Result record(PQprepare(conn, "record", kRecord, 5, nullptr));
-        if (!record.ok()) return false;
-        Result top(PQprepare(conn, "top", kTop, 2, nullptr));
-        return top.ok();
+    void Wake() {
+        const char byte = 1;
+        ssize_t written = write(wake_[1], &byte, 1);
+        (void)written; // a full pipe already wakes the listener
+    }
+
+    // Waits up to `ms` (forever when negative) for the wake pipe and, when given, the connection.
+    // Returns the poll result: the wake pipe's byte is consumed.
+    bool WaitWake(PGconn* conn, int ms, bool& readable) {
+        pollfd fds[2] = {{wake_[0], POLLIN, 0}, {conn ? PQsocket(conn) : -1, POLLIN, 0}};
+        readable = false;
+        if (poll(fds, conn ? 2 : 1, ms) < 0) return false;
+        if (conn) readable = fds[1].revents != 0;
+        if (fds[0].revents & POLLIN) {
+            char bytes[64];
+            ssize_t got = read(wake_[0], bytes, sizeof bytes);
+            (void)got;
+            return true;
+        }
+        return false;
+    }
+
+    // The listening thread: takes in the news while the connection lasts, then listens again.
+    void ListenLoop(PGconn* conn) {
+        int retry_ms = kFirstRetryMs;
+        while (!stopping_) {
+            if (conn) {
+                std::string lost = Serve(conn);
+                PQfinish(conn);
+                conn = nullptr;
+                if (stopping_) break;
+                Listening(false, lost);
+                retry_ms = kFirstRetryMs;
+                continue; // at once: a server restart or a dropped connection is usually over by now
+            }
+            try {
+                conn = Listen();
+                Listening(true, "");
+                retry_ms = kFirstRetryMs;
+            } catch (const StoreError& e) {
+                Listening(false, e.what());
+                bool readable = false;
+                WaitWake(nullptr, retry_ms, readable);
+                retry_ms = std::min(retry_ms * 2, kLastRetryMs);
+            }
+        }
+        if (conn) PQfinish(conn);
+    }
+
+    // Applies the news until the connection is lost (returns why) or the store stops or a request
+    // saw the database go away.
+    std::string Serve(PGconn* conn) {
+        while (!stopping_) {
+            bool readable = false;
+            if (WaitWake(conn, -1, readable)) {
+                if (stopping_) return "";
+                if (reconnect_.exchange(false)) return "PostgreSQL: connection to the database lost";
+            }
+            if (!readable) continue;
+            if (!PQconsumeInput(conn))
+                return "PostgreSQL: connection to " + RedactedPostgresUrl(url_) +
+                       " lost: " + PostgresMessage(conn, url_);
+            while (PGnotify* news = PQnotifies(conn)) {
+                Apply(news->extra ? news->extra : "");
+                PQfreemem(news);
+            }
+        }
+        return "";
+    }
+
+    // "token identity score score score name" from a server that changed a player's row; anything
+    // else (an operator's NOTIFY after changing the tables by hand) drops the caches.
+    void Apply(const std::string& payload) {
+        std::istringstream in(payload);
+        std::string token, identity;
+        PlayerCache::Scores scores{};
+        in >> token >> identity;
+        bool parsed = static_cast<bool>(in);
+        for (int64_t& score : scores)
+            parsed = parsed && static_cast<bool>(in >> score);
+        std::string name;
+        if (parsed && in.get() == ' ') std::getline(in, name, '\0');
+        std::lock_guard<std::mutex> lock(cache_mutex_);
+        ++news_;
+        if (!parsed || name.empty()) {
+            cleared_at_ = news_;
+            players_.Clear();
+            boards_.Clear();
+            return;
+        }
+        players_.Learn(identity, name, scores, news_);
+        // This server's own changes reached its boards when they were made.
+        if (token != token_) boards_.Recorded(AsSubmission(identity, scores));
+    }
+
+    // A request found the database gone: the caches stop at once (the listening connection may
+    // take a while to notice a silent network) and the listener opens a fresh connection.
+    void Lost(const std::string& reason) {
+        {
+            std::lock_guard<std::mutex> lock(cache_mutex_);
+            if (!listening_) return;
+        }
+        Listening(false, reason);
+        reconnect_ = true;
+        Wake();
     }
 
     // An idle connection, or a new one while fewer than kMaxConnections are open. `fresh` skips the
@@ -253,9 +474,9 @@ private:
         ++open_;
         lock.unlock();
         try {
-            PGconn* conn = Connect();
+            PGconn* conn = ConnectPostgres(url_);
             if (!Prepare(conn)) {
-                std::string message = CleanMessage(PQerrorMessage(conn), url_);
+                std::string message = PostgresMessage(conn, url_);
                 PQfinish(conn);
                 throw StoreError("PostgreSQL: cannot prepare the score statements: " + message);
             }
@@ -282,8 +503,14 @@ private:
     void Run(const char* statement, int count, const char* const* values, Read read) {
         std::string lost;
         for (int attempt = 0; attempt < 2; ++attempt) {
-            PGconn* conn = Acquire(attempt > 0);
-            Result result(PQexecPrepared(conn, statement, count, values, nullptr, nullptr, 0));
+            PGconn* conn = nullptr;
+            try {
+                conn = Acquire(attempt > 0);
+            } catch (const StoreError& e) {
+                Lost(e.what());
+                throw;
+            }
+            PgResult result(PQexecPrepared(conn, statement, count, values, nullptr, nullptr, 0));
             if (result.ok()) {
                 try {
                     read(result.get());
@@ -294,7 +521,7 @@ private:
                 Release(conn);
                 return;
             }
-            std::string message = CleanMessage(PQerrorMessage(conn), url_);
+            std::string message = PostgresMessage(conn, url_);
             if (PQstatus(conn) == CONNECTION_OK) {
                 Release(conn);
                 throw StoreError(std::string("PostgreSQL: ") + statement + " failed: " + message);
@@ -303,25 +530,36 @@ private:
             Release(nullptr);
             lost = message;
         }
-        throw StoreError("PostgreSQL: connection to " + RedactedPostgresUrl(url_) + " lost: " + lost);
+        const std::string reason =
+            "PostgreSQL: connection to " + RedactedPostgresUrl(url_) + " lost: " + lost;
+        Lost(reason);
+        throw StoreError(reason);
     }
 
     const std::string url_;
-    std::mutex mutex_;
+    std::string channel_; // where the servers on this schema announce their changes
+    std::string token_;   // marks this store's own announcements
+
+    std::mutex mutex_; // the pool
     std::condition_variable available_;
     std::vector<PGconn*> idle_;
     int open_ = 0; // connections in use or idle
+
+    std::mutex cache_mutex_; // everything below up to the listener
+    bool listening_ = false;
+    std::string down_;        // why the caches are off, for Health
+    uint64_t news_ = 0;       // counts the news taken in and every drop of the caches
+    uint64_t cleared_at_ = 0; // news_ at the last drop
+    PlayerCache players_{kMostPlayers};
+    BoardCache boards_;
+
+    std::thread listener_;
+    int wake_[2] = {-1, -1}; // wakes the listener to stop or to connect afresh
+    std::atomic<bool> stopping_{false};
+    std::atomic<bool> reconnect_{false};
 };
 
 } // namespace
-
-std::string RedactedPostgresUrl(const std::string& url) {
-    std::string text = url;
-    const auto spans = PasswordSpans(url);
-    for (auto span = spans.rbegin(); span != spans.rend(); ++span)
-        text.replace(span->first, span->second - span->first, "***");
-    return text;
-}
 
 std::unique_ptr<ScoreStore> OpenPostgresStore(const std::string& url) {
     return std::make_unique<PostgresStore>(url);

@@ -57,6 +57,9 @@ public:
     // A number that moves on whenever a board may have changed: answers built from the boards after
     // reading it hold until it moves. 0 means the store cannot tell, and answers are built afresh.
     virtual uint64_t BoardsRevision() { return 0; }
+
+    // Empty while the store answers; otherwise a one-line reason (for a health check).
+    virtual std::string Health() { return ""; }
 };
 
 // Opens the store a --db setting names: a "postgresql://" or "postgres://" URL opens

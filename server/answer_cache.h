@@ -15,13 +15,17 @@ namespace scoreserver {
 
 class AnswerCache {
 public:
-    explicit AnswerCache(ScoreStore& store) : store_(store) {}
+    // With link_to_game the page links to the game served at /play/.
+    explicit AnswerCache(ScoreStore& store, bool link_to_game = false)
+        : store_(store), link_to_game_(link_to_game) {}
 
     // The answer as the boards are now: built afresh, or the one built at the current revision.
     std::shared_ptr<const std::string> OnlineTable() {
         return Get(online_, kOnlinePlaces, &scoreserver::OnlineTable);
     }
-    std::shared_ptr<const std::string> Page() { return Get(page_, kLeaderboardPlaces, &LeaderboardHtml); }
+    std::shared_ptr<const std::string> Page() {
+        return Get(page_, kLeaderboardPlaces, link_to_game_ ? &LeaderboardHtmlWithGame : &LeaderboardHtml);
+    }
     std::shared_ptr<const std::string> Json() { return Get(json_, kLeaderboardPlaces, &LeaderboardJson); }
 
 private:
@@ -35,6 +39,7 @@ private:
     std::shared_ptr<const std::string> Get(Kept& kept, int places, Build build);
 
     ScoreStore& store_;
+    const bool link_to_game_;
     Kept online_, page_, json_;
 };
 

@@ -83,6 +83,7 @@ td.place, td.score { text-align: right; font-variant-numeric: tabular-nums; }
 td.name { white-space: pre; font-family: ui-monospace, monospace; }
 tbody tr:nth-child(odd) { background: #1a2030; }
 p.empty { color: #a8b0c0; }
+p.play a { color: #e0a030; font-weight: 600; }
 )css";
 
 } // namespace
@@ -125,13 +126,18 @@ std::string OnlineTable(const Boards& boards) {
     return out;
 }
 
-std::string LeaderboardHtml(const Boards& boards) {
+namespace {
+
+std::string LeaderboardHtmlOf(const Boards& boards, bool link_to_game) {
     std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                       "<title>Tumbledrift leaderboard</title>\n<style>";
     out += kStyle;
     out += "</style>\n</head>\n<body>\n<h1>Tumbledrift</h1>\n"
-           "<p class=\"lead\">The best twenty of each difficulty.</p>\n<div class=\"boards\">\n";
+           "<p class=\"lead\">The best twenty of each difficulty.</p>\n";
+    if (link_to_game)
+        out += "<p class=\"play\"><a href=\"/play/\">Play Tumbledrift in your browser</a></p>\n";
+    out += "<div class=\"boards\">\n";
     for (int t = 1; t <= kGameTypes; ++t) {
         out += "<section>\n<h2>";
         out += DifficultyName(t);
@@ -151,6 +157,16 @@ std::string LeaderboardHtml(const Boards& boards) {
     }
     out += "</div>\n</body>\n</html>\n";
     return out;
+}
+
+} // namespace
+
+std::string LeaderboardHtml(const Boards& boards) {
+    return LeaderboardHtmlOf(boards, false);
+}
+
+std::string LeaderboardHtmlWithGame(const Boards& boards) {
+    return LeaderboardHtmlOf(boards, true);
 }
 
 std::string LeaderboardJson(const Boards& boards) {

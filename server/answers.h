@@ -26,6 +26,8 @@ std::string OnlineTable(const Boards& boards);
 
 // The public page: the best of each difficulty in plain HTML tables, names escaped.
 std::string LeaderboardHtml(const Boards& boards);
+// The same page with a link to the game, for a server that also serves the game at /play/.
+std::string LeaderboardHtmlWithGame(const Boards& boards);
 
 // The same boards as JSON: {"boards":[{"difficulty":"Easy","entries":[{"place":1,"name":...,
 // "score":...,"awards":...}, ...]}, ...]}.

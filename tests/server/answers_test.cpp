@@ -68,6 +68,16 @@ TEST(LeaderboardHtml, TwentyPlacesEscapedNamesAndEmptyBoards) {
     EXPECT_NE(page.find("<h2>Hard</h2>\n<p class=\"empty\">No scores yet.</p>"), std::string::npos);
 }
 
+TEST(LeaderboardHtml, LinksToTheGameOnlyWhenItIsServed) {
+    Boards boards(3);
+    boards[0].push_back(BoardEntry{"Feather Flap ", 5, 0});
+    const std::string link = "<a href=\"/play/\">";
+    EXPECT_EQ(scoreserver::LeaderboardHtml(boards).find(link), std::string::npos);
+    std::string with = scoreserver::LeaderboardHtmlWithGame(boards);
+    EXPECT_NE(with.find(link), std::string::npos);
+    EXPECT_NE(with.find("<td class=\"name\">Feather Flap</td>"), std::string::npos);
+}
+
 TEST(LeaderboardJson, EscapesQuotesBackslashesControlsAndMarkup) {
     Boards boards(3);
     boards[2].push_back(BoardEntry{"q\"b\\s\x01<&>  ", 42, 7});

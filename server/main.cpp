@@ -22,6 +22,8 @@ const char kUsage[] =
     "usage: tumbledrift-scores [options]\n"
     "  --listen HOST:PORT   address to serve on (default 127.0.0.1:8520; [::1]:PORT for IPv6)\n"
     "  --db STORE           SQLite file (default scores.sqlite) or postgresql://... URL\n"
+    "  --sqlite-sync MODE   normal (a killed process loses nothing; default) or full (a power cut\n"
+    "                       loses nothing either, for a wait on the disk per commit)\n"
     "  --log-level LEVEL    error, warn, info (one line per request) or debug (default info)\n"
     "  --threads N          request threads (default 8)\n"
     "  --rate-limit N       requests a second per client address, 0 for no limit (default 10)\n"
@@ -32,6 +34,7 @@ const char kUsage[] =
 struct Options {
     ServerOptions server;
     std::string db = "scores.sqlite";
+    StoreOptions store;
     LogLevel level = LogLevel::Info;
 };
 
@@ -67,7 +70,7 @@ Options ParseArguments(int argc, char** argv) {
             std::exit(0);
         }
         static const char* const kKnown[] = {"--listen",     "--db",         "--log-level", "--threads",
-                                             "--rate-limit", "--max-target", "--score-cap"};
+                                             "--rate-limit", "--max-target", "--score-cap", "--sqlite-sync"};
         std::string name = arg.substr(0, arg.find('='));
         if (std::find(std::begin(kKnown), std::end(kKnown), name) == std::end(kKnown))
             Usage("unknown option " + name);
@@ -84,7 +87,10 @@ Options ParseArguments(int argc, char** argv) {
             ParseListen(value, o.server);
         else if (arg == "--db")
             o.db = value;
-        else if (arg == "--log-level") {
+        else if (arg == "--sqlite-sync") {
+            if (value != "normal" && value != "full") Usage("--sqlite-sync is normal or full");
+            o.store.sqlite_sync = value == "full" ? SqliteSync::Full : SqliteSync::Normal;
+        } else if (arg == "--log-level") {
             if (!ParseLogLevel(value, o.level)) Usage("--log-level is error, warn, info or debug");
         } else if (arg == "--threads")
             o.server.threads = static_cast<int>(Number(arg, value, 1, 256));
@@ -122,7 +128,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     try {
-        std::unique_ptr<ScoreStore> store = OpenStore(options.db);
+        std::unique_ptr<ScoreStore> store = OpenStore(options.db, options.store);
         ScoreServer server(*store, options.server, log);
         server.Bind();
         log.Write(LogLevel::Info, "serving on " + options.server.host + ":" + std::to_string(server.Port()) +

@@ -108,7 +108,7 @@ void Exec(sqlite3* db, const char* sql) {
 
 class SqliteStore : public ScoreStore {
 public:
-    explicit SqliteStore(const std::string& path) {
+    SqliteStore(const std::string& path, SqliteSync sync) {
         int rc = sqlite3_open_v2(path.c_str(), &db_,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
@@ -119,7 +119,9 @@ public:
         }
         try {
             sqlite3_busy_timeout(db_, 5000);
-            Exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
+            Exec(db_, "PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON;");
+            // In WAL mode NORMAL syncs only at checkpoints; FULL syncs the log at every commit.
+            Exec(db_, sync == SqliteSync::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
             Exec(db_, kSchema);
             // Checkpoints (which wait for the disk) run beside the requests, not inside one.
             Exec(db_, "PRAGMA wal_autocheckpoint = 0");
@@ -282,8 +284,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<ScoreStore> OpenSqliteStore(const std::string& path) {
-    return std::make_unique<SqliteStore>(path);
+std::unique_ptr<ScoreStore> OpenSqliteStore(const std::string& path, SqliteSync sync) {
+    return std::make_unique<SqliteStore>(path, sync);
 }
 
 } // namespace scoreserver

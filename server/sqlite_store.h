@@ -9,6 +9,6 @@
 namespace scoreserver {
 
 // Opens (creating when missing) the store in the SQLite file at path. Throws StoreError.
-std::unique_ptr<ScoreStore> OpenSqliteStore(const std::string& path);
+std::unique_ptr<ScoreStore> OpenSqliteStore(const std::string& path, SqliteSync sync = SqliteSync::Normal);
 
 } // namespace scoreserver

@@ -13,11 +13,11 @@ bool StartsWith(const std::string& text, const char* prefix) {
 
 } // namespace
 
-std::unique_ptr<ScoreStore> OpenStore(const std::string& db) {
+std::unique_ptr<ScoreStore> OpenStore(const std::string& db, const StoreOptions& options) {
     if (StartsWith(db, "postgresql://") || StartsWith(db, "postgres://"))
         return OpenPostgresStore(db);
     if (db.empty()) throw StoreError("no store given");
-    return OpenSqliteStore(db);
+    return OpenSqliteStore(db, options.sqlite_sync);
 }
 
 } // namespace scoreserver

@@ -62,9 +62,18 @@ public:
     virtual std::string Health() { return ""; }
 };
 
+// How an SQLite store waits for the disk at each commit. Normal: a killed process loses nothing, a
+// power cut or an operating system crash may lose the last commits (never the file). Full: every
+// acknowledged commit survives a power cut too, for one more wait on the disk per transaction.
+enum class SqliteSync { Normal, Full };
+
+struct StoreOptions {
+    SqliteSync sqlite_sync = SqliteSync::Normal;
+};
+
 // Opens the store a --db setting names: a "postgresql://" or "postgres://" URL opens
 // PostgreSQL, anything else is an SQLite file path (created when missing, WAL mode).
 // Throws StoreError when the store cannot be opened or its tables made.
-std::unique_ptr<ScoreStore> OpenStore(const std::string& db);
+std::unique_ptr<ScoreStore> OpenStore(const std::string& db, const StoreOptions& options = {});
 
 } // namespace scoreserver

@@ -157,6 +157,7 @@ const BadCommandLine kBadCommandLines[] = {
     {"NegativeRate", {"--rate-limit=-1"}, 2, "--rate-limit needs a whole number"},
     {"BadLogLevel", {"--log-level", "loud"}, 2, "--log-level is error, warn, info or debug"},
     {"MissingValue", {"--db"}, 2, "--db needs a value"},
+    {"BadSqliteSync", {"--sqlite-sync", "sometimes"}, 2, "--sqlite-sync is normal or full"},
     {"StoreCannotOpen",
      {"--db", "/nonexistent-folder/scores.sqlite", "--listen", "127.0.0.1:0"},
      1,

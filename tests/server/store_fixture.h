@@ -18,6 +18,7 @@ struct StoreKind {
     const char* name;
     // A --db setting naming an empty store, or "" with a reason in *skip when this kind cannot run here.
     std::function<std::string(std::string* skip)> fresh;
+    scoreserver::StoreOptions options = {};
 };
 
 inline void PrintTo(const StoreKind& kind, std::ostream* os) {
@@ -41,13 +42,15 @@ private:
     std::string path_;
 };
 
-// An SQLite file in its own temporary folder.
-inline StoreKind SqliteKind() {
-    return {"SQLite", [](std::string*) {
+// An SQLite file in its own temporary folder, waiting for the disk as `sync` says.
+inline StoreKind SqliteKind(scoreserver::SqliteSync sync = scoreserver::SqliteSync::Normal) {
+    return {sync == scoreserver::SqliteSync::Full ? "SQLiteFullSync" : "SQLite",
+            [](std::string*) {
                 static std::vector<std::unique_ptr<TempFolder>> folders;
                 folders.push_back(std::make_unique<TempFolder>());
                 return folders.back()->Path() + "/scores.sqlite";
-            }};
+            },
+            {sync}};
 }
 
 class StoreTest : public ::testing::TestWithParam<StoreKind> {
@@ -56,12 +59,12 @@ protected:
         std::string skip;
         db = GetParam().fresh(&skip);
         if (db.empty()) GTEST_SKIP() << skip;
-        store = scoreserver::OpenStore(db);
+        store = scoreserver::OpenStore(db, GetParam().options);
     }
     // Closes the store and opens it again, as a restarted server does.
     void Reopen() {
         store.reset();
-        store = scoreserver::OpenStore(db);
+        store = scoreserver::OpenStore(db, GetParam().options);
     }
 
     std::string db;

@@ -133,7 +133,8 @@ TEST_P(Store, SeveralThreadsAtOnce) {
         EXPECT_EQ(board[k].score, threads * each - static_cast<int64_t>(k));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sqlite, Store, ::testing::Values(SqliteKind()),
+INSTANTIATE_TEST_SUITE_P(Sqlite, Store,
+                         ::testing::Values(SqliteKind(), SqliteKind(scoreserver::SqliteSync::Full)),
                          [](const ::testing::TestParamInfo<StoreKind>& info) { return info.param.name; });
 INSTANTIATE_TEST_SUITE_P(Postgres, Store, ::testing::Values(PostgresKind()),
                          [](const ::testing::TestParamInfo<StoreKind>& info) { return info.param.name; });

@@ -128,10 +128,11 @@ TEST_F(TwoServers, WhatOneServerKnowsNeverHidesAChangeMadeThroughTheOther) {
     ASSERT_TRUE(PollUntilShown(ports[1], "/scores.json", "NewName", Clock::now(), late_ms, shown_ms));
     p.name = "OldName      ";
     ASSERT_EQ(StatusOf(Send(ports[1], p)), 200);
+    const Clock::time_point renamed = Clock::now();
     for (int port : ports) {
-        const std::string json = Get(port, "/scores.json");
-        EXPECT_NE(json.find("OldName"), std::string::npos) << json;
-        EXPECT_EQ(json.find("NewName"), std::string::npos) << json;
+        EXPECT_TRUE(PollUntilShown(port, "/scores.json", "OldName", renamed, late_ms, shown_ms))
+            << "the second server kept the resubmission from the store";
+        EXPECT_EQ(Get(port, "/scores.json").find("NewName"), std::string::npos);
     }
 }
 

@@ -24,20 +24,25 @@ built=$(date +%s)
 
 # Every report fails the program that made it, leaks included: no suppressions (Mesa's driver, the
 # one system library that held a block at exit, is kept loaded by the test display instead).
-export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=0:strict_string_checks=1:check_initialization_order=1:exitcode=86"
+# intercept_tls_get_addr=0: the runtime's record of each thread's dynamic TLS blocks guesses a
+# block's bounds from the 16 bytes before it whenever the block starts 16 bytes into a page (the
+# header an old glibc put there). This glibc allocates those blocks with malloc, so the guess reads
+# the allocator's own chunk header, and the leak checker at exit then scans a "block" starting near
+# address 0 and dies ("Tracer caught signal 11"). LLVM's 24-byte block (Mesa's llvmpipe, on the main
+# thread of every test that draws) lands there or not depending on the heap's layout, so on the
+# path the build sits in. The blocks are still scanned without the record: they are heap blocks the
+# dynamic linker allocated, which the leak checker counts as live.
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=0:strict_string_checks=1:check_initialization_order=1:intercept_tls_get_addr=0:exitcode=86"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=87"
 export LSAN_OPTIONS="exitcode=88"
 cd "$build"
 status=0
-# A second try only for a test that failed: the leak checker's own thread that stops the others
-# now and then crashes on a busy machine ("Tracer caught signal 11"), which is no finding. The log
-# keeps every first failure.
 # Left to the normal pass: end-to-end checks of what the picture shows at moments the game's own
 # clock sets (the loading animation, the picture right after going full screen, the bird before and
 # after a flap), which the several times slower sanitized game reaches later, and the saves killed
 # by strace, which test the file system's order of operations rather than memory. Every other
 # end-to-end test runs the sanitized game.
 timed='FrameworkE2E\.LoadingScreenShowsTheBackdropAndTheLogoSettles|FrameworkE2E\.F11GoesFullScreenAndBack|GameplayE2E\.|SaveKillE2E\.'
-ctest --output-on-failure -j"$(nproc)" --repeat until-pass:2 -E "$timed" || status=$?
+ctest --output-on-failure -j"$(nproc)" -E "$timed" || status=$?
 echo "sanitize: build $((built - start)) s, suite $(($(date +%s) - built)) s"
 exit "$status"

@@ -7,6 +7,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include "graphics/backend.h"
 #include "host/host.h"
 
 gxtkGraphics::gxtkGraphics() {
@@ -24,6 +25,7 @@ gxtkGraphics::gxtkGraphics() {
 }
 
 gxtkGraphics::~gxtkGraphics() {
+    delete backend;
     delete[] vertices;
     delete[] quadIndices;
 }
@@ -37,6 +39,15 @@ void gxtkGraphics::ReadWindowSize() {
     if (window) glfwGetFramebufferSize(window, &width, &height);
 }
 
+RenderBackend* gxtkGraphics::Backend() {
+    if (backendSeq != glfwGraphicsSeq) {
+        delete backend;
+        backend = CreateRenderBackend(vertices);
+        backendSeq = glfwGraphicsSeq;
+    }
+    return backend;
+}
+
 int gxtkGraphics::Width() {
     return width;
 }
@@ -47,28 +58,7 @@ int gxtkGraphics::Height() {
 
 int gxtkGraphics::BeginRender() {
     ReadWindowSize();
-    glViewport(0, 0, width, height);
-
-    // One unit is one pixel, y grows downwards.
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, width, height, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &vertices[0].x);
-    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &vertices[0].u);
-    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), &vertices[0].color);
-
-    // Colours and texels are premultiplied.
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_TEXTURE_2D);
-    textureEnabled = false;
-
+    if (RenderBackend* b = Backend()) b->BeginFrame(width, height);
     vertexCount = 0; // whatever an earlier frame left is dropped
     return 1;
 }
@@ -76,10 +66,7 @@ int gxtkGraphics::BeginRender() {
 int gxtkGraphics::EndRender() {
     if (vertexCount) Flush();
     // Between frames texturing is off, as every frame starts.
-    if (textureEnabled) {
-        glDisable(GL_TEXTURE_2D);
-        textureEnabled = false;
-    }
+    if (RenderBackend* b = Backend()) b->EndFrame();
     return 0;
 }
 
@@ -104,8 +91,7 @@ uint32_t PackColor(float r, float g, float b, float alpha) {
 
 int gxtkGraphics::Cls(float cr, float cg, float cb) {
     vertexCount = 0; // queued primitives are discarded, not drawn
-    glClearColor(cr / 255.0f, cg / 255.0f, cb / 255.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (RenderBackend* b = Backend()) b->Clear(cr, cg, cb);
     return 0;
 }
 
@@ -125,22 +111,18 @@ int gxtkGraphics::SetColor(float cr, float cg, float cb) {
 
 int gxtkGraphics::SetBlend(int blend) {
     if (vertexCount) Flush();
-    if (blend == 1)
-        glBlendFunc(GL_ONE, GL_ONE);
-    else
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (RenderBackend* b = Backend()) b->SetBlend(blend);
     return 0;
 }
 
 int gxtkGraphics::SetScissor(int x, int y, int w, int h) {
     if (vertexCount) Flush();
-    if (x == 0 && y == 0 && w == Width() && h == Height()) {
-        glDisable(GL_SCISSOR_TEST);
-    } else {
-        // OpenGL counts rows from the bottom of the window.
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(x, Height() - y - h, w, h);
-    }
+    RenderBackend* b = Backend();
+    if (!b) return 0;
+    if (x == 0 && y == 0 && w == Width() && h == Height())
+        b->DisableScissor();
+    else
+        b->EnableScissor(x, Height() - y - h, w, h); // OpenGL counts rows from the bottom
     return 0;
 }
 
@@ -168,42 +150,12 @@ gxtkGraphics::Vertex* gxtkGraphics::BeginBatch(int size, int count, gxtkSurface*
 
 void gxtkGraphics::Flush() {
     if (!vertexCount) return;
-    // Texturing is switched only when a batch differs from the one before.
-    if (primSurf) {
-        if (!textureEnabled) {
-            glEnable(GL_TEXTURE_2D);
-            textureEnabled = true;
-        }
-        primSurf->Bind();
-    } else if (textureEnabled) {
-        glDisable(GL_TEXTURE_2D);
-        textureEnabled = false;
+    if (RenderBackend* b = Backend()) {
+        if (primSurf) primSurf->Bind();
+        b->Draw(primSize, vertices, vertexCount, quadIndices, primSurf);
     }
-    switch (primSize) {
-    case 1:
-        glDrawArrays(GL_POINTS, 0, vertexCount);
-        ++drawCalls;
-        break;
-    case 2:
-        glDrawArrays(GL_LINES, 0, vertexCount);
-        ++drawCalls;
-        break;
-    case 3:
-        glDrawArrays(GL_TRIANGLES, 0, vertexCount);
-        ++drawCalls;
-        break;
-    case 4:
-        glDrawElements(GL_TRIANGLES, vertexCount / 4 * 6, GL_UNSIGNED_SHORT, quadIndices);
-        ++drawCalls;
-        break;
-    default:
-        // Larger convex polygons: one fan each.
-        for (int first = 0; first < vertexCount; first += primSize) {
-            glDrawArrays(GL_TRIANGLE_FAN, first, primSize);
-            ++drawCalls;
-        }
-        break;
-    }
+    // Points, lines, triangles and quads go in one draw; larger polygons in one fan each.
+    drawCalls += primSize <= 4 ? 1 : vertexCount / primSize;
     vertexCount = 0;
 }
 
@@ -252,10 +204,9 @@ int gxtkGraphics::ReadPixels(Array<int> pixels, int x, int y, int w, int h, int 
     if (w <= 0 || h <= 0) return 0;
     CheckPixelRange(pixels.Length(), w, h, offset, pitch);
 
-    // BGRA bytes read as one ARGB int per pixel; OpenGL's rows run bottom-up.
-    uint32_t* block = static_cast<uint32_t*>(malloc(static_cast<size_t>(w) * h * 4));
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(x, height - y - h, w, h, GL_BGRA, GL_UNSIGNED_BYTE, block);
+    // One ARGB int per pixel; OpenGL's rows run bottom-up.
+    uint32_t* block = static_cast<uint32_t*>(calloc(static_cast<size_t>(w) * h, 4));
+    if (RenderBackend* b = Backend()) b->ReadPixels(x, height - y - h, w, h, block);
     for (int r = 0; r < h; ++r)
         memcpy(&pixels[offset + r * pitch], block + static_cast<size_t>(h - 1 - r) * w,
                static_cast<size_t>(w) * 4);

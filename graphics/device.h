@@ -1,5 +1,8 @@
-// gxtkGraphics: the one graphics device, a batching 2D renderer over
-// fixed-function OpenGL 1.x with client-side vertex arrays.
+// gxtkGraphics: the one graphics device, a batching 2D renderer. It draws
+// through one of two back ends (graphics/backend.h), picked for the kind of
+// OpenGL context the host made: fixed-function OpenGL 1.x with client-side
+// vertex arrays, or OpenGL ES 2.0 / WebGL 1 with a shader pair. The batching
+// below is the same for both.
 //
 // Colour, alpha and the 2D transform are baked into each queued vertex, so
 // changing them never breaks a batch. Consecutive primitives of the same size
@@ -17,10 +20,10 @@
 
 #include <cstdint>
 
-#include <GL/gl.h>
-
 #include "graphics/surface.h"
 #include "runtime/runtime.h"
+
+class RenderBackend;
 
 class gxtkGraphics : public Object {
 public:
@@ -58,8 +61,11 @@ public:
     int primSize = 0;
     int vertexCount = 0;
     gxtkSurface* primSurf = nullptr;
-    // GL_TEXTURE_2D as the device last set it.
-    bool textureEnabled = false;
+
+    // The back end for the host's current context, made on first use under
+    // every new context; null while there is no window.
+    RenderBackend* backend = nullptr;
+    int backendSeq = -1;
 
     // OpenGL draw calls issued since construction (observed by tests).
     int drawCalls = 0;
@@ -130,6 +136,8 @@ private:
     void PutTexturedQuad(Vertex* v, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
                          float v1) const;
     void ReadWindowSize();
+    // The back end for the current context (null without a window).
+    RenderBackend* Backend();
 };
 
 static_assert(sizeof(gxtkGraphics::Vertex) == 20, "a vertex is five 32-bit words");

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "graphics/gl_es2.h"
 #include "host/host.h"
 
 namespace {
@@ -33,14 +34,14 @@ int PowerOfTwoAtLeast(int n) {
 } // namespace
 
 gxtkSurface::~gxtkSurface() {
-    if (seq == glfwGraphicsSeq) glDeleteTextures(1, &texture);
+    if (seq == glfwGraphicsSeq) Gl().DeleteTextures(1, &texture);
     free(data);
 }
 
 int gxtkSurface::Discard() {
     // A texture of an older context went away with that context.
     if (seq == glfwGraphicsSeq) {
-        glDeleteTextures(1, &texture);
+        Gl().DeleteTextures(1, &texture);
         seq = -1;
     }
     free(data);
@@ -112,54 +113,56 @@ void gxtkSurface::SetSubData(int x, int y, int w, int h, const unsigned int* src
     }
 
     if (seq != glfwGraphicsSeq) return;
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const GlFunctions& gl = Gl();
+    gl.BindTexture(GL_TEXTURE_2D, texture);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (w == width) {
         // Whole rows are contiguous in the copy: one upload.
-        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, format, GL_UNSIGNED_BYTE, data + y * width * 4);
+        gl.TexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, format, GL_UNSIGNED_BYTE, data + y * width * 4);
     } else {
         for (int r = 0; r < h; ++r)
-            glTexSubImage2D(GL_TEXTURE_2D, 0, x, y + r, w, 1, format, GL_UNSIGNED_BYTE,
-                            data + ((y + r) * width + x) * 4);
+            gl.TexSubImage2D(GL_TEXTURE_2D, 0, x, y + r, w, 1, format, GL_UNSIGNED_BYTE,
+                             data + ((y + r) * width + x) * 4);
     }
 }
 
 void gxtkSurface::Bind() {
     if (glfwGraphicsSeq == 0) return; // no context yet
     if (seq == glfwGraphicsSeq) {
-        glBindTexture(GL_TEXTURE_2D, texture);
+        Gl().BindTexture(GL_TEXTURE_2D, texture);
         return;
     }
     CreateTexture();
 }
 
 void gxtkSurface::CreateTexture() {
+    const GlFunctions& gl = Gl();
     seq = glfwGraphicsSeq;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    gl.GenTextures(1, &texture);
+    gl.BindTexture(GL_TEXTURE_2D, texture);
     // Pixel art: no filtering, no mipmaps, no wrapping into the next frame.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     // Drop errors left by earlier calls so only this definition is judged.
-    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    for (int i = 0; i < 16 && gl.GetError() != GL_NO_ERROR; ++i) {
     }
     int texw = width, texh = height;
-    glTexImage2D(GL_TEXTURE_2D, 0, format, texw, texh, 0, format, GL_UNSIGNED_BYTE, nullptr);
-    if (glGetError() != GL_NO_ERROR) {
+    gl.TexImage2D(GL_TEXTURE_2D, 0, format, texw, texh, 0, format, GL_UNSIGNED_BYTE, nullptr);
+    if (gl.GetError() != GL_NO_ERROR) {
         // Implementations without non-power-of-two textures: the image sits in
         // the top-left corner of a larger texture.
         texw = PowerOfTwoAtLeast(width);
         texh = PowerOfTwoAtLeast(height);
-        glTexImage2D(GL_TEXTURE_2D, 0, format, texw, texh, 0, format, GL_UNSIGNED_BYTE, nullptr);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, format, texw, texh, 0, format, GL_UNSIGNED_BYTE, nullptr);
     }
     uscale = 1.0f / texw;
     vscale = 1.0f / texh;
 
     if (data) {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, data);
+        gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, data);
     }
 }

@@ -2,7 +2,7 @@
 // the texture can be rebuilt whenever the host replaces the OpenGL context.
 #pragma once
 
-#include <GL/gl.h>
+#include "graphics/gl_es2.h"
 
 #include "runtime/runtime.h"
 

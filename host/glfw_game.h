@@ -16,6 +16,10 @@ struct GLFWwindow;
 // Grows by one every time a window, and with it a new OpenGL context, is made.
 extern int glfwGraphicsSeq;
 
+// The kind of OpenGL context a window has: desktop OpenGL (the renderer's
+// fixed-function back end) or OpenGL ES 2.0 (its shader back end).
+enum class GlApi { kDesktop, kEs2 };
+
 class BBGlfwGame : public BBGame {
 public:
     BBGlfwGame();
@@ -54,6 +58,18 @@ public:
 
     GLFWwindow* Window() { return _window; }
 
+    // The kind of context the next window asks for. When an ES 2.0 context
+    // cannot be made, one line on stderr says so, the window gets a desktop
+    // context instead and later windows stop asking.
+    void RequestGlApi(GlApi api) { _requestedApi = api; }
+    GlApi RequestedGlApi() const { return _requestedApi; }
+    // The kind of the current window's context.
+    GlApi ContextGlApi() const { return _contextApi; }
+    // The kind TUMBLEDRIFT_GL asks for: "es2" or "gl1"; unset, the default
+    // (kDefaultGlApi); anything else gets a line on stderr and the default.
+    static GlApi GlApiFromEnvironment();
+    static const GlApi kDefaultGlApi;
+
     // GLFW key number into the program's key code; 0 for keys it ignores.
     static int TransKey(int key);
     // The character an editing key produces on its own; 0 for none.
@@ -72,6 +88,9 @@ public:
     static void OnJoystickEvent(int jid, int event);
 
 protected:
+    // The window under the hints set (full screen, or centred and shown); null on failure.
+    GLFWwindow* OpenWindow(int width, int height, int flags);
+
     // Loop hooks over the window.
     virtual void SwapWindowBuffers();
     // Runs the window callbacks: waits for one event first when wait is set.
@@ -81,6 +100,8 @@ protected:
 
     int _desktopMode[6] = {}; // width, height, red, green, blue bits, refresh rate
     GLFWwindow* _window = nullptr;
+    GlApi _requestedApi = kDefaultGlApi;
+    GlApi _contextApi = GlApi::kDesktop;
     int _width = 0;
     int _height = 0;
     int _swapInterval = 1;

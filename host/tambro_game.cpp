@@ -28,6 +28,7 @@ int BBTambroGame::Main(int argc, const char** argv) {
 
     // The host lives for the whole process and is never collected.
     BBTambroGame* game = new BBTambroGame();
+    game->RequestGlApi(BBGlfwGame::GlApiFromEnvironment());
 
     try {
         bb_std_main(argc, argv);

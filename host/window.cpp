@@ -2,11 +2,25 @@
 // mode queries, the swap interval and the cursor.
 #include "host/glfw_game.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <GLFW/glfw3.h>
 
 int glfwGraphicsSeq = 0;
+
+// The fixed-function path stays the default on the desktop.
+const GlApi BBGlfwGame::kDefaultGlApi = GlApi::kDesktop;
+
+GlApi BBGlfwGame::GlApiFromEnvironment() {
+    const char* value = std::getenv("TUMBLEDRIFT_GL");
+    if (!value || !*value) return kDefaultGlApi;
+    if (std::strcmp(value, "es2") == 0) return GlApi::kEs2;
+    if (std::strcmp(value, "gl1") == 0) return GlApi::kDesktop;
+    std::fprintf(stderr, "TUMBLEDRIFT_GL=%s is not known (es2 or gl1); using the default renderer\n", value);
+    return kDefaultGlApi;
+}
 
 namespace {
 
@@ -49,22 +63,22 @@ void BBGlfwGame::SetDeviceWindow(int width, int height, int flags) {
     glfwWindowHint(GLFW_SAMPLES, 0);
     glfwWindowHint(GLFW_REFRESH_RATE, 60);
 
-    if (flags & kFullscreen) {
-        int count = 0;
-        GLFWmonitor** monitors = glfwGetMonitors(&count);
-        GLFWmonitor* monitor = nullptr;
-        if (monitors && count > 0) {
-            int index = (flags & kSecondMonitor) ? 1 : 0;
-            if (index >= count) index = count - 1;
-            monitor = monitors[index];
-        }
-        _window = glfwCreateWindow(width, height, "Tumbledrift", monitor, nullptr);
-    } else {
-        _window = glfwCreateWindow(width, height, "Tumbledrift", nullptr, nullptr);
-        if (_window) {
-            glfwSetWindowPos(_window, (_desktopMode[0] - width) / 2, (_desktopMode[1] - height) / 2);
-            glfwShowWindow(_window);
-        }
+    if (_requestedApi == GlApi::kEs2) {
+        glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    }
+    _window = OpenWindow(width, height, flags);
+    _contextApi = _requestedApi;
+    if (!_window && _requestedApi == GlApi::kEs2) {
+        std::fprintf(stderr,
+                     "No OpenGL ES 2.0 context could be made; drawing with fixed-function OpenGL instead\n");
+        std::fflush(stderr);
+        _requestedApi = _contextApi = GlApi::kDesktop;
+        glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_API);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 1);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+        _window = OpenWindow(width, height, flags);
     }
     if (!_window) {
         bbPrint("glfwCreateWindow FAILED!");
@@ -84,6 +98,30 @@ void BBGlfwGame::SetDeviceWindow(int width, int height, int flags) {
     glfwSetCursorPosCallback(_window, OnCursorPos);
     glfwSetWindowCloseCallback(_window, OnWindowClose);
     glfwSetWindowSizeCallback(_window, OnWindowSize);
+}
+
+// The window itself under the hints set: full screen on the chosen monitor,
+// or centred on the desktop and shown. Null when GLFW cannot make it.
+GLFWwindow* BBGlfwGame::OpenWindow(int width, int height, int flags) {
+    GLFWwindow* window = nullptr;
+    if (flags & kFullscreen) {
+        int count = 0;
+        GLFWmonitor** monitors = glfwGetMonitors(&count);
+        GLFWmonitor* monitor = nullptr;
+        if (monitors && count > 0) {
+            int index = (flags & kSecondMonitor) ? 1 : 0;
+            if (index >= count) index = count - 1;
+            monitor = monitors[index];
+        }
+        window = glfwCreateWindow(width, height, "Tumbledrift", monitor, nullptr);
+    } else {
+        window = glfwCreateWindow(width, height, "Tumbledrift", nullptr, nullptr);
+        if (window) {
+            glfwSetWindowPos(window, (_desktopMode[0] - width) / 2, (_desktopMode[1] - height) / 2);
+            glfwShowWindow(window);
+        }
+    }
+    return window;
 }
 
 int BBGlfwGame::GetDeviceWidth() {

@@ -153,6 +153,7 @@ c_MyGame* Boot(BenchHost& host, int argc, const char** argv) {
     if (host.Windowless()) {
         host.StartWindowless();
     } else {
+        host.RequestGlApi(BBGlfwGame::GlApiFromEnvironment()); // TUMBLEDRIFT_GL, as the game reads it
         host.SetDeviceWindow(640, 480, 6);
         host.StartGame();
     }

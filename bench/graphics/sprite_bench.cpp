@@ -40,6 +40,13 @@ public:
         glfwWindowHint(GLFW_DOUBLEBUFFER, GLFW_TRUE);
         glfwWindowHint(GLFW_SAMPLES, 0);
         glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+        // TUMBLEDRIFT_GL=es2 measures the OpenGL ES 2.0 back end, as the game would take it.
+        if (GlApiFromEnvironment() == GlApi::kEs2) {
+            glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+            glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
+            glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+            _contextApi = GlApi::kEs2;
+        }
         _window = glfwCreateWindow(width, height, "Tumbledrift", nullptr, nullptr);
         if (!_window) {
             std::fprintf(stderr, "could not open the benchmark window\n");

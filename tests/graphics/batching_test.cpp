@@ -1,5 +1,7 @@
 // Batching, observed through the device's draw-call counter and its batch.
 #include <functional>
+#include <sstream>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -8,11 +10,11 @@
 namespace td_graphics_test {
 namespace {
 
-class Batching : public GraphicsWindowTest {};
+class Batching : public BackendTest {};
 
 // A full batch goes out in one indexed draw when the next quad arrives; every
 // quad of it, the last ones reaching the top of the index table, is drawn.
-TEST_F(Batching, FullBatchFlushesOnTheNextQuad) {
+TEST_P(Batching, FullBatchFlushesOnTheNextQuad) {
     const int full = gxtkGraphics::kMaxQuads, total = full + 44;
     auto rect = [](int i) { device->DrawRect(i % 640, i / 640, 1, 1); };
     BeginFrame();
@@ -34,7 +36,7 @@ TEST_F(Batching, FullBatchFlushesOnTheNextQuad) {
     EXPECT_EQ(PixelAt(total % 640, total / 640), (Rgb{0, 0, 0}));
 }
 
-TEST_F(Batching, QuadIndexTableCoversEveryQuad) {
+TEST_P(Batching, QuadIndexTableCoversEveryQuad) {
     for (int k : {0, 1, 255, gxtkGraphics::kMaxQuads - 1}) {
         const uint16_t* q = device->quadIndices + k * 6;
         const uint16_t expected[6] = {static_cast<uint16_t>(4 * k),     static_cast<uint16_t>(4 * k + 1),
@@ -45,7 +47,7 @@ TEST_F(Batching, QuadIndexTableCoversEveryQuad) {
     }
 }
 
-TEST_F(Batching, RectangleAndFourVertexPolygonShareABatch) {
+TEST_P(Batching, RectangleAndFourVertexPolygonShareABatch) {
     BeginFrame();
     device->DrawRect(0, 0, 10, 10);
     Array<float> quad(8);
@@ -59,7 +61,7 @@ TEST_F(Batching, RectangleAndFourVertexPolygonShareABatch) {
     EXPECT_EQ(BoundsOf(Rgb{255, 255, 255}), (Bounds{0, 0, 29, 9}));
 }
 
-TEST_F(Batching, ImageAfterRectangleStartsANewBatch) {
+TEST_P(Batching, ImageAfterRectangleStartsANewBatch) {
     gxtkSurface* s = MakeSurface(2, 2, 4, std::vector<uint8_t>(16, 255));
     BeginFrame();
     device->DrawRect(0, 0, 10, 10);
@@ -74,7 +76,7 @@ TEST_F(Batching, ImageAfterRectangleStartsANewBatch) {
     EXPECT_EQ(device->drawCalls, 3);
 }
 
-TEST_F(Batching, ColourAndMatrixChangesNeverFlush) {
+TEST_P(Batching, ColourAndMatrixChangesNeverFlush) {
     BeginFrame();
     for (int i = 0; i < 10; ++i) {
         device->SetColor(i * 20, 0, 0);
@@ -89,7 +91,7 @@ TEST_F(Batching, ColourAndMatrixChangesNeverFlush) {
 }
 
 // Each of these flushes what is queued, in a batch of its own.
-TEST_F(Batching, BlendScissorReadPixelsAndEndRenderFlush) {
+TEST_P(Batching, BlendScissorReadPixelsAndEndRenderFlush) {
     Array<int> px(1);
     struct Case {
         const char* name;
@@ -111,7 +113,7 @@ TEST_F(Batching, BlendScissorReadPixelsAndEndRenderFlush) {
     }
 }
 
-TEST_F(Batching, PrimitiveSizeChangeFlushes) {
+TEST_P(Batching, PrimitiveSizeChangeFlushes) {
     BeginFrame();
     device->DrawPoint(0, 0);
     device->DrawPoint(1, 0);
@@ -134,10 +136,17 @@ void PrintTo(const OvalCase& c, std::ostream* os) {
     *os << c.w << "x" << c.h << " scaled " << c.scale << " -> " << c.segments;
 }
 
-class OvalSegments : public GraphicsWindowTest, public ::testing::WithParamInterface<OvalCase> {};
+class OvalSegments : public GraphicsWindowTest,
+                     public ::testing::WithParamInterface<std::tuple<OvalCase, GlApi>> {
+protected:
+    void SetUp() override {
+        GraphicsWindowTest::SetUp();
+        UseApi(std::get<1>(GetParam()));
+    }
+};
 
 TEST_P(OvalSegments, FollowTheOnScreenRadii) {
-    const OvalCase& c = GetParam();
+    const OvalCase& c = std::get<0>(GetParam());
     BeginFrame();
     device->SetMatrix(c.scale, 0, 0, c.scale, 0, 0);
     device->DrawOval(10, 10, c.w, c.h);
@@ -148,13 +157,27 @@ TEST_P(OvalSegments, FollowTheOnScreenRadii) {
     EXPECT_EQ(device->drawCalls, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, OvalSegments,
-                         ::testing::Values(OvalCase{4, 4, 1, 12}, OvalCase{1000, 1000, 1, 1000},
-                                           OvalCase{2000, 2000, 1, 1024}, OvalCase{30, 31, 1, 28},
-                                           OvalCase{-30, 31, 1, 28}, OvalCase{500, 500, 2, 1000},
-                                           OvalCase{20, 10, 0.5f, 12}));
+// Named like "30x31_scaled1_gl1" (a minus sign reads "m", a point "p").
+std::string OvalCaseName(const ::testing::TestParamInfo<std::tuple<OvalCase, GlApi>>& info) {
+    const OvalCase& c = std::get<0>(info.param);
+    std::ostringstream name;
+    name << c.w << "x" << c.h << "_scaled" << c.scale << "_" << ApiName(std::get<1>(info.param));
+    std::string s = name.str();
+    for (char& ch : s)
+        ch = ch == '-' ? 'm' : ch == '.' ? 'p' : ch;
+    return s;
+}
 
-TEST_F(Batching, OvalFillsItsBoundingBox) {
+INSTANTIATE_TEST_SUITE_P(
+    Table, OvalSegments,
+    ::testing::Combine(::testing::Values(OvalCase{4, 4, 1, 12}, OvalCase{1000, 1000, 1, 1000},
+                                         OvalCase{2000, 2000, 1, 1024}, OvalCase{30, 31, 1, 28},
+                                         OvalCase{-30, 31, 1, 28}, OvalCase{500, 500, 2, 1000},
+                                         OvalCase{20, 10, 0.5f, 12}),
+                       BothApis()),
+    OvalCaseName);
+
+TEST_P(Batching, OvalFillsItsBoundingBox) {
     BeginFrame();
     device->DrawOval(100, 100, 40, 20);
     // The first vertex sits at angle 0: the right edge, half-way down.
@@ -168,7 +191,7 @@ TEST_F(Batching, OvalFillsItsBoundingBox) {
     EXPECT_NEAR(b.bottom, 119, 1);
 }
 
-TEST_F(Batching, PolygonsAreFansOfTheirOwnSize) {
+TEST_P(Batching, PolygonsAreFansOfTheirOwnSize) {
     BeginFrame();
     Array<float> pent(10);
     float pts[10] = {0, 0, 10, 0, 15, 5, 10, 10, 0, 10};
@@ -185,7 +208,7 @@ TEST_F(Batching, PolygonsAreFansOfTheirOwnSize) {
     EXPECT_EQ(PixelAt(55, 5), (Rgb{255, 255, 255}));
 }
 
-TEST_F(Batching, PolygonVertexCountRules) {
+TEST_P(Batching, PolygonVertexCountRules) {
     BeginFrame();
     Array<float> five(5); // two vertices: a line
     device->DrawPoly(five);
@@ -212,7 +235,14 @@ void PrintTo(const TextureCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class TextureSwitching : public GraphicsWindowTest, public ::testing::WithParamInterface<TextureCase> {};
+class TextureSwitching : public GraphicsWindowTest,
+                         public ::testing::WithParamInterface<std::tuple<TextureCase, GlApi>> {
+protected:
+    void SetUp() override {
+        GraphicsWindowTest::SetUp();
+        UseApi(std::get<1>(GetParam()));
+    }
+};
 
 TEST_P(TextureSwitching, EveryBatchDrawsWithItsOwnTextureOrNone) {
     std::vector<uint8_t> red, green;
@@ -222,7 +252,7 @@ TEST_P(TextureSwitching, EveryBatchDrawsWithItsOwnTextureOrNone) {
     }
     gxtkSurface* a = MakeSurface(16, 16, 4, red);
     gxtkSurface* b = MakeSurface(16, 16, 4, green);
-    const std::string seq = GetParam().sequence;
+    const std::string seq = std::get<0>(GetParam()).sequence;
     BeginFrame();
     for (size_t i = 0; i < seq.size(); ++i) {
         float x = 20.0f * i;
@@ -232,7 +262,10 @@ TEST_P(TextureSwitching, EveryBatchDrawsWithItsOwnTextureOrNone) {
             device->DrawSurface(seq[i] == 'A' ? a : b, x, 0);
     }
     EndFrame();
-    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    // Fixed-function texturing is a switch left off between frames (ES 2.0 has none: the program decides).
+    if (std::get<1>(GetParam()) == GlApi::kDesktop) {
+        EXPECT_FALSE(Gl().IsEnabled(GL_TEXTURE_2D));
+    }
     for (size_t i = 0; i < seq.size(); ++i) {
         Rgb expected = seq[i] == 'R' ? Rgb{255, 255, 255} : seq[i] == 'A' ? Rgb{255, 0, 0} : Rgb{0, 255, 0};
         EXPECT_EQ(PixelAt(20 * static_cast<int>(i) + 8, 8), expected) << "item " << i;
@@ -240,11 +273,17 @@ TEST_P(TextureSwitching, EveryBatchDrawsWithItsOwnTextureOrNone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TextureSwitching,
-                         ::testing::Values(TextureCase{"SurfaceThenOtherSurface", "AB"},
-                                           TextureCase{"SurfaceThenRectangle", "AR"},
-                                           TextureCase{"Alternating", "RARBRA"},
-                                           TextureCase{"RunsOfEach", "AABBRRA"}),
-                         [](const ::testing::TestParamInfo<TextureCase>& info) { return info.param.name; });
+                         ::testing::Combine(::testing::Values(TextureCase{"SurfaceThenOtherSurface", "AB"},
+                                                              TextureCase{"SurfaceThenRectangle", "AR"},
+                                                              TextureCase{"Alternating", "RARBRA"},
+                                                              TextureCase{"RunsOfEach", "AABBRRA"}),
+                                            BothApis()),
+                         [](const ::testing::TestParamInfo<std::tuple<TextureCase, GlApi>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    ApiName(std::get<1>(info.param));
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Backends, Batching, BothApis(), ApiCaseName);
 
 } // namespace
 } // namespace td_graphics_test

@@ -7,12 +7,12 @@
 namespace td_graphics_test {
 namespace {
 
-class DevicePixels : public GraphicsWindowTest {};
+class DevicePixels : public BackendTest {};
 
 const Rgb kBlack{0, 0, 0};
 const Rgb kWhite{255, 255, 255};
 
-TEST_F(DevicePixels, RectangleAtItsCornerWithoutHalfPixelOffset) {
+TEST_P(DevicePixels, RectangleAtItsCornerWithoutHalfPixelOffset) {
     BeginFrame();
     device->DrawRect(10, 20, 5, 5);
     EXPECT_EQ(device->vertices[0].x, 10.0f);
@@ -21,7 +21,7 @@ TEST_F(DevicePixels, RectangleAtItsCornerWithoutHalfPixelOffset) {
     EXPECT_EQ(BoundsOf(kWhite), (Bounds{10, 20, 14, 24}));
 }
 
-TEST_F(DevicePixels, PointsAndLinesHitPixelCentres) {
+TEST_P(DevicePixels, PointsAndLinesHitPixelCentres) {
     BeginFrame();
     device->DrawPoint(10, 20);
     EXPECT_EQ(device->vertices[0].x, 10.5f);
@@ -41,7 +41,7 @@ TEST_F(DevicePixels, PointsAndLinesHitPixelCentres) {
     EXPECT_GE(line.right, 49);
 }
 
-TEST_F(DevicePixels, TransformIsBakedIntoVertices) {
+TEST_P(DevicePixels, TransformIsBakedIntoVertices) {
     BeginFrame();
     device->SetMatrix(2, 0, 0, 3, 100, 50);
     EXPECT_TRUE(device->transformed);
@@ -56,7 +56,7 @@ TEST_F(DevicePixels, TransformIsBakedIntoVertices) {
     EXPECT_EQ(PixelAt(130, 94), kBlack);
 }
 
-TEST_F(DevicePixels, ColourWordIsPremultipliedRgbaInMemoryOrder) {
+TEST_P(DevicePixels, ColourWordIsPremultipliedRgbaInMemoryOrder) {
     BeginFrame();
     device->SetColor(255, 128, 10);
     device->SetAlpha(0.5f);
@@ -74,7 +74,7 @@ TEST_F(DevicePixels, ColourWordIsPremultipliedRgbaInMemoryOrder) {
     EXPECT_EQ(PixelAt(5, 5), (Rgb{127, 64, 5}));
 }
 
-TEST_F(DevicePixels, HalfTransparentTexelDrawsPremultiplied) {
+TEST_P(DevicePixels, HalfTransparentTexelDrawsPremultiplied) {
     // One texel (200, 100, 50, 128) is kept as (100, 50, 25, 128).
     gxtkSurface* s = MakeSurface(1, 1, 4, {200, 100, 50, 128});
     EXPECT_EQ(s->data[0], 100);
@@ -101,7 +101,7 @@ TEST_F(DevicePixels, HalfTransparentTexelDrawsPremultiplied) {
     EXPECT_NEAR(over.b, 25 + 127, 1);
 }
 
-TEST_F(DevicePixels, AdditiveBlendAddsColours) {
+TEST_P(DevicePixels, AdditiveBlendAddsColours) {
     BeginFrame();
     device->SetColor(100, 0, 0);
     device->DrawRect(0, 0, 10, 10);
@@ -115,30 +115,30 @@ TEST_F(DevicePixels, AdditiveBlendAddsColours) {
     EXPECT_EQ(PixelAt(5, 5), (Rgb{150, 0, 200}));
 }
 
-TEST_F(DevicePixels, ScissorClipsFromTheTopLeft) {
+TEST_P(DevicePixels, ScissorClipsFromTheTopLeft) {
     BeginFrame();
     device->SetScissor(10, 20, 30, 40);
-    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    EXPECT_TRUE(Gl().IsEnabled(GL_SCISSOR_TEST));
     device->DrawRect(0, 0, 640, 480);
     EndFrame();
     EXPECT_EQ(BoundsOf(kWhite), (Bounds{10, 20, 39, 59}));
 }
 
-TEST_F(DevicePixels, FullWindowScissorTurnsTheTestOff) {
+TEST_P(DevicePixels, FullWindowScissorTurnsTheTestOff) {
     BeginFrame();
     device->SetScissor(10, 20, 30, 40);
     device->DrawRect(100, 100, 10, 10); // queued under the scissor...
     device->SetScissor(0, 0, device->Width(), device->Height());
     // ...and flushed by the change, so still clipped away.
     EXPECT_EQ(device->drawCalls, 1);
-    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+    EXPECT_FALSE(Gl().IsEnabled(GL_SCISSOR_TEST));
     device->DrawRect(200, 200, 10, 10);
     EndFrame();
     EXPECT_EQ(PixelAt(105, 105), kBlack);
     EXPECT_EQ(PixelAt(205, 205), kWhite);
 }
 
-TEST_F(DevicePixels, PrimitivesQueuedBeforeClsAreNeverDrawn) {
+TEST_P(DevicePixels, PrimitivesQueuedBeforeClsAreNeverDrawn) {
     BeginFrame();
     device->SetColor(255, 0, 0);
     device->DrawRect(0, 0, 100, 100);
@@ -152,7 +152,7 @@ TEST_F(DevicePixels, PrimitivesQueuedBeforeClsAreNeverDrawn) {
     EXPECT_EQ(PixelAt(55, 55), (Rgb{0, 255, 0}));
 }
 
-TEST_F(DevicePixels, BeginRenderDropsWhatAnEarlierFrameLeftQueued) {
+TEST_P(DevicePixels, BeginRenderDropsWhatAnEarlierFrameLeftQueued) {
     BeginFrame();
     device->DrawRect(0, 0, 50, 50); // never ended
     BeginFrame();
@@ -161,7 +161,7 @@ TEST_F(DevicePixels, BeginRenderDropsWhatAnEarlierFrameLeftQueued) {
     EXPECT_EQ(PixelAt(5, 5), kBlack);
 }
 
-TEST_F(DevicePixels, ReadPixelsCopiesRowsTopFirstAsArgb) {
+TEST_P(DevicePixels, ReadPixelsCopiesRowsTopFirstAsArgb) {
     BeginFrame();
     device->SetColor(255, 0, 0);
     device->DrawRect(100, 100, 3, 1); // top row red
@@ -185,7 +185,7 @@ TEST_F(DevicePixels, ReadPixelsCopiesRowsTopFirstAsArgb) {
     EXPECT_EQ(pixels[6], 7);
 }
 
-TEST_F(DevicePixels, WritePixels2UpdatesRgbaSurfacesOnly) {
+TEST_P(DevicePixels, WritePixels2UpdatesRgbaSurfacesOnly) {
     gxtkSurface* s = device->CreateSurface(4, 4);
     ASSERT_NE(s->texture, 0u);
     Array<int> block(1 + 4 * 4);
@@ -221,6 +221,8 @@ TEST_F(DevicePixels, WritePixels2UpdatesRgbaSurfacesOnly) {
     EXPECT_EQ(rgb->data[0], 1);
     EXPECT_EQ(rgb->data[2], 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, DevicePixels, BothApis(), ApiCaseName);
 
 } // namespace
 } // namespace td_graphics_test

@@ -12,9 +12,9 @@ namespace {
 const Rgb kWhite{255, 255, 255};
 const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kYellow{255, 255, 0};
 
-class Drawing : public GraphicsWindowTest {};
+class Drawing : public BackendTest {};
 
-TEST_F(Drawing, TranslateThenScale) {
+TEST_P(Drawing, TranslateThenScale) {
     BeginFrame();
     bb_graphics_Translate(100, 50);
     bb_graphics_Scale(2, 2);
@@ -23,7 +23,7 @@ TEST_F(Drawing, TranslateThenScale) {
     EXPECT_EQ(BoundsOf(kWhite), (Bounds{120, 70, 129, 79}));
 }
 
-TEST_F(Drawing, RotateNinetyTurnsCounterClockwiseOnScreen) {
+TEST_P(Drawing, RotateNinetyTurnsCounterClockwiseOnScreen) {
     BeginFrame();
     bb_graphics_Rotate(90);
     Array<float> m = bb_graphics_GetMatrix();
@@ -45,7 +45,7 @@ TEST_F(Drawing, RotateNinetyTurnsCounterClockwiseOnScreen) {
     EXPECT_EQ(BoundsOf(kWhite), (Bounds{200, 180, 209, 199}));
 }
 
-TEST_F(Drawing, TransformComposesGivenMatrixFirst) {
+TEST_P(Drawing, TransformComposesGivenMatrixFirst) {
     BeginFrame();
     bb_graphics_Translate(10, 20);
     bb_graphics_Scale(3, 4);
@@ -70,7 +70,7 @@ public:
     }
 };
 
-TEST_F(Drawing, MatrixIsSentOnlyWhenSomethingIsDrawn) {
+TEST_P(Drawing, MatrixIsSentOnlyWhenSomethingIsDrawn) {
     CountingDevice* counting = new CountingDevice;
     bb_graphics_SetGraphicsDevice(counting);
     counting->BeginRender();
@@ -97,7 +97,9 @@ TEST_F(Drawing, MatrixIsSentOnlyWhenSomethingIsDrawn) {
     bb_graphics_SetGraphicsDevice(device);
 }
 
-TEST_F(Drawing, MatrixStackGrowsByDoublingAndPopsInReverse) {
+TEST_P(Drawing, MatrixStackGrowsByDoublingAndPopsInReverse) {
+    // The context lives for the program: start from its first stack, whatever an earlier test grew.
+    gc_assign(bb_graphics_context->m_matrixStack, Array<float>(192));
     BeginFrame();
     EXPECT_EQ(bb_graphics_context->m_matrixStack.Length(), 192);
     for (int i = 0; i < 33; ++i) {
@@ -118,7 +120,7 @@ TEST_F(Drawing, MatrixStackGrowsByDoublingAndPopsInReverse) {
     EndFrame();
 }
 
-TEST_F(Drawing, EveryFrameStartsWhiteOpaqueBlendedUnclippedUntransformed) {
+TEST_P(Drawing, EveryFrameStartsWhiteOpaqueBlendedUnclippedUntransformed) {
     BeginFrame();
     bb_graphics_SetColor(255, 0, 0);
     bb_graphics_SetAlpha(0.5f);
@@ -139,13 +141,13 @@ TEST_F(Drawing, EveryFrameStartsWhiteOpaqueBlendedUnclippedUntransformed) {
     EXPECT_EQ(ctx->m_scissor_width, 640);
     EXPECT_EQ(ctx->m_scissor_height, 480);
     EXPECT_EQ(device->color, 0xffffffffu);
-    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+    EXPECT_FALSE(Gl().IsEnabled(GL_SCISSOR_TEST));
     bb_graphics_DrawRect(50, 50, 10, 10);
     EndFrame();
     EXPECT_EQ(BoundsOf(kWhite), (Bounds{50, 50, 59, 59}));
 }
 
-TEST_F(Drawing, ScissorValuesAreTruncated) {
+TEST_P(Drawing, ScissorValuesAreTruncated) {
     BeginFrame();
     bb_graphics_SetScissor(10.9f, 20.9f, 30.9f, 40.9f);
     EXPECT_EQ(bb_graphics_context->m_scissor_x, 10.9f);
@@ -156,7 +158,7 @@ TEST_F(Drawing, ScissorValuesAreTruncated) {
 
 // A 20 x 20 frame in four 10 x 10 quadrants: red, green / blue, yellow;
 // two frames side by side, the second one all white.
-class DrawingImages : public GraphicsWindowTest {
+class DrawingImages : public BackendTest {
 protected:
     static c_Image* strip;
     static c_Image* single;
@@ -183,7 +185,7 @@ protected:
 c_Image* DrawingImages::strip;
 c_Image* DrawingImages::single;
 
-TEST_F(DrawingImages, WholeImageAtItsHandle) {
+TEST_P(DrawingImages, WholeImageAtItsHandle) {
     ASSERT_NE(single, nullptr);
     EXPECT_TRUE(single->m_flags & c_Image::kFullFrame);
     BeginFrame();
@@ -200,7 +202,7 @@ TEST_F(DrawingImages, WholeImageAtItsHandle) {
     EXPECT_EQ(BoundsOf(kRed), (Bounds{95, 55, 104, 64}));
 }
 
-TEST_F(DrawingImages, ByFrame) {
+TEST_P(DrawingImages, ByFrame) {
     ASSERT_NE(strip, nullptr);
     EXPECT_FALSE(strip->m_flags & c_Image::kFullFrame);
     BeginFrame();
@@ -211,7 +213,7 @@ TEST_F(DrawingImages, ByFrame) {
     EXPECT_EQ(BoundsOf(kWhite), (Bounds{50, 10, 69, 29}));
 }
 
-TEST_F(DrawingImages, ScaledAboutAMidHandleKeepsItsCentre) {
+TEST_P(DrawingImages, ScaledAboutAMidHandleKeepsItsCentre) {
     single->p_ApplyFlags(c_Image::kMidHandle);
     BeginFrame();
     bb_graphics_DrawImage2(single, 300, 200, 0, 2, 2, 0);
@@ -222,7 +224,7 @@ TEST_F(DrawingImages, ScaledAboutAMidHandleKeepsItsCentre) {
     EXPECT_EQ(BoundsOf(kYellow), (Bounds{300, 200, 319, 219}));
 }
 
-TEST_F(DrawingImages, RotatedAboutItsHandle) {
+TEST_P(DrawingImages, RotatedAboutItsHandle) {
     // Handle at the image's top-left corner; +90 degrees turns it
     // counter-clockwise on screen, so it extends up and to the right.
     BeginFrame();
@@ -234,7 +236,7 @@ TEST_F(DrawingImages, RotatedAboutItsHandle) {
     EXPECT_EQ(BoundsOf(kBlue), (Bounds{310, 190, 319, 199}));
 }
 
-TEST_F(DrawingImages, RotationAndScaleLeaveTheMatrixAsItWas) {
+TEST_P(DrawingImages, RotationAndScaleLeaveTheMatrixAsItWas) {
     BeginFrame();
     bb_graphics_Translate(7, 9);
     bb_graphics_DrawImage2(strip, 300, 200, 45, 3, 0.5f, 1);
@@ -246,7 +248,7 @@ TEST_F(DrawingImages, RotationAndScaleLeaveTheMatrixAsItWas) {
     EndFrame();
 }
 
-TEST_F(DrawingImages, PolygonTexturedFromAFrame) {
+TEST_P(DrawingImages, PolygonTexturedFromAFrame) {
     // A 10 x 10 square sampling the frame's local (10, 0) to (20, 10): green in frame 0.
     Array<float> v(16);
     const float pts[16] = {0, 0, 10, 0, 10, 0, 20, 0, 10, 10, 20, 10, 0, 10, 10, 10};
@@ -258,6 +260,9 @@ TEST_F(DrawingImages, PolygonTexturedFromAFrame) {
     EndFrame();
     EXPECT_EQ(BoundsOf(kGreen), (Bounds{400, 300, 409, 309}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, Drawing, BothApis(), ApiCaseName);
+INSTANTIATE_TEST_SUITE_P(Backends, DrawingImages, BothApis(), ApiCaseName);
 
 } // namespace
 } // namespace td_graphics_test

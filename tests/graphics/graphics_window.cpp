@@ -16,11 +16,23 @@ std::ostream& operator<<(std::ostream& os, const Bounds& b) {
     return os << "(" << b.left << ", " << b.top << ") to (" << b.right << ", " << b.bottom << ")";
 }
 
+const char* ApiName(GlApi api) {
+    return api == GlApi::kEs2 ? "es2" : "gl1";
+}
+
+::testing::internal::ParamGenerator<GlApi> BothApis() {
+    return ::testing::Values(GlApi::kDesktop, GlApi::kEs2);
+}
+
+std::string ApiCaseName(const ::testing::TestParamInfo<GlApi>& info) {
+    return ApiName(info.param);
+}
+
 Rgb PixelAt(int x, int y) {
     unsigned char p[4] = {};
     int height = GraphicsWindowTest::device->Height();
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    Gl().PixelStorei(GL_PACK_ALIGNMENT, 1);
+    Gl().ReadPixels(x, height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     return Rgb{p[0], p[1], p[2]};
 }
 
@@ -28,8 +40,8 @@ Bounds BoundsOf(Rgb colour) {
     int w = GraphicsWindowTest::device->Width();
     int h = GraphicsWindowTest::device->Height();
     std::vector<unsigned char> frame(static_cast<size_t>(w) * h * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+    Gl().PixelStorei(GL_PACK_ALIGNMENT, 1);
+    Gl().ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
     Bounds b;
     bool any = false;
     for (int row = 0; row < h; ++row) {
@@ -62,6 +74,15 @@ void GraphicsWindowTest::SetUpTestSuite() {
     bb_graphics_init();
     device = new gxtkGraphics;
     bb_graphics_SetGraphicsDevice(device);
+}
+
+void GraphicsWindowTest::UseApi(GlApi api) {
+    ASSERT_NE(host, nullptr);
+    if (host->ContextGlApi() != api) {
+        host->RequestGlApi(api);
+        host->SetDeviceWindow(640, 480, 6);
+    }
+    ASSERT_EQ(host->ContextGlApi(), api) << "no " << ApiName(api) << " context on this display";
 }
 
 void GraphicsWindowTest::SetUp() {

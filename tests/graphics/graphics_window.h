@@ -2,6 +2,10 @@
 // 640 x 480 window (with its OpenGL context, Mesa llvmpipe under the private
 // Xvfb display), the drawing module gets a graphics device, and the
 // framebuffer is read back directly with glReadPixels.
+//
+// Tests run on both back ends: BackendTest takes the kind of context as its
+// parameter (cases named .../gl1 and .../es2) and gives the window that
+// context before each test; the device follows the context by itself.
 #pragma once
 
 #include <cstdint>
@@ -37,11 +41,20 @@ Rgb PixelAt(int x, int y);
 // Bounds of every window pixel of exactly this colour.
 Bounds BoundsOf(Rgb colour);
 
+// "gl1" (fixed-function) or "es2".
+const char* ApiName(GlApi api);
+// Both kinds of context, and the case names for them.
+::testing::internal::ParamGenerator<GlApi> BothApis();
+std::string ApiCaseName(const ::testing::TestParamInfo<GlApi>& info);
+
 class GraphicsWindowTest : public ::testing::Test {
 public:
     static void SetUpTestSuite();
     static BBGlfwGame* host;
     static gxtkGraphics* device;
+    // Gives the host's window a context of this kind, making a new window
+    // when the current one has the other kind.
+    static void UseApi(GlApi api);
 
 protected:
     void SetUp() override;
@@ -49,6 +62,15 @@ protected:
     void BeginFrame();
     // Ends the frame the way the delegate does (without presenting).
     void EndFrame();
+};
+
+// A window test on the back end named by its parameter.
+class BackendTest : public GraphicsWindowTest, public ::testing::WithParamInterface<GlApi> {
+protected:
+    void SetUp() override {
+        GraphicsWindowTest::SetUp();
+        UseApi(GetParam());
+    }
 };
 
 } // namespace td_graphics_test

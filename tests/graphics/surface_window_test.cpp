@@ -7,9 +7,9 @@
 namespace td_graphics_test {
 namespace {
 
-class SurfaceWindow : public GraphicsWindowTest {};
+class SurfaceWindow : public BackendTest {};
 
-TEST_F(SurfaceWindow, BindBeforeAnyWindowDoesNothing) {
+TEST_P(SurfaceWindow, BindBeforeAnyWindowDoesNothing) {
     gxtkSurface* s = new gxtkSurface;
     s->SetData(nullptr, 2, 2, 4);
     int seq = glfwGraphicsSeq;
@@ -25,14 +25,14 @@ TEST_F(SurfaceWindow, BindBeforeAnyWindowDoesNothing) {
     EXPECT_FLOAT_EQ(s->uscale, 0.5f);
 }
 
-TEST_F(SurfaceWindow, AnySizeTextureOnThisImplementation) {
+TEST_P(SurfaceWindow, AnySizeTextureOnThisImplementation) {
     gxtkSurface* s = device->CreateSurface(100, 50);
     EXPECT_NE(s->texture, 0u);
     EXPECT_FLOAT_EQ(s->uscale, 1.0f / 100);
     EXPECT_FLOAT_EQ(s->vscale, 1.0f / 50);
 }
 
-TEST_F(SurfaceWindow, LoadedSurfaceHasItsTextureAtOnce) {
+TEST_P(SurfaceWindow, LoadedSurfaceHasItsTextureAtOnce) {
     WritePng("rgb.png", 3, 2, 3, std::vector<uint8_t>(3 * 2 * 3, 200));
     gxtkSurface* s = device->LoadSurface(String((TempDir() + "/rgb.png").c_str()));
     ASSERT_NE(s, nullptr);
@@ -43,7 +43,7 @@ TEST_F(SurfaceWindow, LoadedSurfaceHasItsTextureAtOnce) {
     EXPECT_EQ(device->LoadSurface(String((TempDir() + "/missing.png").c_str())), nullptr);
 }
 
-TEST_F(SurfaceWindow, SurvivesWindowRecreation) {
+TEST_P(SurfaceWindow, SurvivesWindowRecreation) {
     gxtkSurface* s = MakeSurface(2, 1, 4, {255, 0, 0, 255, 0, 0, 255, 255});
     auto drawAndCheck = [&] {
         BeginFrame();
@@ -65,13 +65,13 @@ TEST_F(SurfaceWindow, SurvivesWindowRecreation) {
     ASSERT_NE(s->data, nullptr);
 }
 
-TEST_F(SurfaceWindow, DiscardDropsTextureAndPixels) {
+TEST_P(SurfaceWindow, DiscardDropsTextureAndPixels) {
     gxtkSurface* s = MakeSurface(2, 2, 4, std::vector<uint8_t>(16, 255));
     s->Bind();
     GLuint tex = s->texture;
-    EXPECT_TRUE(glIsTexture(tex));
+    EXPECT_TRUE(Gl().IsTexture(tex));
     EXPECT_EQ(s->Discard(), 0);
-    EXPECT_FALSE(glIsTexture(tex));
+    EXPECT_FALSE(Gl().IsTexture(tex));
     EXPECT_EQ(s->data, nullptr);
     EXPECT_EQ(s->seq, -1);
     // A later Bind makes an empty texture of the old size.
@@ -79,6 +79,8 @@ TEST_F(SurfaceWindow, DiscardDropsTextureAndPixels) {
     EXPECT_EQ(s->seq, glfwGraphicsSeq);
     EXPECT_FLOAT_EQ(s->uscale, 0.5f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, SurfaceWindow, BothApis(), ApiCaseName);
 
 } // namespace
 } // namespace td_graphics_test

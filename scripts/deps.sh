@@ -15,7 +15,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PACKAGES=(
   cmake g++ make pkg-config
   libglfw3-dev libgl-dev libgl1-mesa-dri libopenal-dev libstb-dev
-  libcpp-httplib-dev libsqlite3-dev libpq-dev zlib1g-dev
+  libboost-dev prometheus-cpp-dev libsqlite3-dev libpq-dev zlib1g-dev
   curl
 )
 for group in "$@"; do

@@ -8,8 +8,12 @@ std::shared_ptr<const std::string> AnswerCache::Get(Kept& kept, int places, Buil
     const uint64_t revision = store_.BoardsRevision();
     if (revision != 0) {
         std::lock_guard<std::mutex> lock(kept.mutex);
-        if (kept.revision == revision) return kept.text;
+        if (kept.revision == revision) {
+            hits_.fetch_add(1, std::memory_order_relaxed);
+            return kept.text;
+        }
     }
+    misses_.fetch_add(1, std::memory_order_relaxed);
     Boards boards;
     for (int t = 1; t <= kGameTypes; ++t)
         boards.push_back(store_.Top(t, places));

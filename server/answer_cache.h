@@ -4,6 +4,8 @@
 // Thread-safe.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,6 +30,10 @@ public:
     }
     std::shared_ptr<const std::string> Json() { return Get(json_, kLeaderboardPlaces, &LeaderboardJson); }
 
+    // Answers given from what was kept, and answers built afresh.
+    uint64_t Hits() const { return hits_; }
+    uint64_t Misses() const { return misses_; }
+
 private:
     struct Kept {
         std::mutex mutex;
@@ -41,6 +47,7 @@ private:
     ScoreStore& store_;
     const bool link_to_game_;
     Kept online_, page_, json_;
+    std::atomic<uint64_t> hits_{0}, misses_{0};
 };
 
 } // namespace scoreserver

@@ -1,200 +1,248 @@
-// Routing, answers and the per-request log line.
+// The routes, the checks every public request passes first (the rate limit, the method), the request
+// threads, and the per-request log line and metrics.
 #include "server/http_server.h"
 
-#include <httplib.h>
+#include <boost/asio/post.hpp>
+#include <boost/asio/thread_pool.hpp>
 
-#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <thread>
 
 #include "server/answer_cache.h"
-#include "server/answers.h"
+#include "server/metrics.h"
 #include "server/rate_limiter.h"
+#include "server/router.h"
 
 namespace scoreserver {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string Printable(std::string_view text, std::size_t most) {
+    std::string out;
+    for (char c : text.substr(0, most))
+        out += c > 32 && c < 127 ? c : '?';
+    return out.empty() ? "-" : out;
+}
+
+// The path only: a submission's text never reaches the log.
+std::string ShownPath(std::string_view target) {
+    return Printable(target.substr(0, target.find('?')), 64);
+}
+
+HttpResponse Kept(std::shared_ptr<const std::string> text, const char* type, std::string log_reason) {
+    HttpResponse r;
+    r.body = std::move(text);
+    r.content_type = type;
+    r.log_reason = std::move(log_reason);
+    return r;
+}
+
+} // namespace
 
 struct ScoreServer::Impl {
     Impl(ScoreStore& store, const ServerOptions& options, Log& log)
         : store(store), options(options), log(log), limiter(options.rate_limit, 2 * options.rate_limit),
-          answers(store) {}
+          answers(store), requests(static_cast<std::size_t>(std::max(options.threads, 1))),
+          service(options.connections, [this](const std::string& method, const std::string& target,
+                                              const HttpResponse& response) { Refused(method, target, response); }) {
+        AddRoutes();
+        AddMetrics();
+    }
+
+    // The score exchange: reads the submission out of the raw target and answers with the online
+    // table. Only GET records; HEAD gets the same answer with nothing stored.
+    HttpResponse Exchange(const HttpRequest& req) {
+        ParseOutcome parsed = ParseSubmissionTarget(req.target, options.limits);
+        if (!parsed.ok) return HttpResponse::Text(400, parsed.reason);
+        if (req.IsHead()) return Kept(answers.OnlineTable(), "text/plain; charset=utf-8", "read (HEAD records nothing)");
+        store.Record(parsed.submission);
+        return Kept(answers.OnlineTable(), "text/plain; charset=utf-8", "recorded");
+    }
+
+    HttpResponse Health() {
+        std::string why = store.Health();
+        if (!why.empty()) {
+            HttpResponse r = HttpResponse::Text(503, "store unavailable: " + why, "store unavailable");
+            r.Header("Retry-After", "5");
+            return r;
+        }
+        return HttpResponse::Text(200, "ok");
+    }
+
+    void AddRoutes() {
+        Route exchange{"scores", [this](const HttpRequest& r) { return Exchange(r); }};
+        // The game itself writes "//Scores.php".
+        site.Exact("/Scores.php", exchange);
+        site.Exact("//Scores.php", exchange);
+        site.Exact("/", {"page", [this](const HttpRequest&) {
+                             HttpResponse r = Kept(answers.Page(), "text/html; charset=utf-8", "page");
+                             AddPageSecurityHeaders(r);
+                             return r;
+                         }});
+        site.Exact("/scores.json", {"json", [this](const HttpRequest&) {
+                                        HttpResponse r = Kept(answers.Json(), "application/json", "json");
+                                        AddPageSecurityHeaders(r);
+                                        return r;
+                                    }});
+        Route health{"healthz", [this](const HttpRequest&) { return Health(); }};
+        site.Exact("/healthz", health);
+        operations.Exact("/healthz", health);
+        operations.Exact("/metrics", {"metrics",
+                                      [this](const HttpRequest&) {
+                                          return Kept(std::make_shared<const std::string>(metrics.Text()),
+                                                      "text/plain; version=0.0.4; charset=utf-8", "metrics");
+                                      },
+                                      false});
+    }
+
+    // Read at each scrape; the connection figures once per listening address ("public", "metrics").
+    void AddMetrics() {
+        auto per_site = [this](auto read) {
+            return [this, read] {
+                ServerMetrics::Series out;
+                out.emplace_back("public", static_cast<double>(read(service.Counts(0))));
+                if (metrics_port > 0) out.emplace_back("metrics", static_cast<double>(read(service.Counts(1))));
+                return out;
+            };
+        };
+        metrics.AddLabelledGauge("tumbledrift_connections_open", "Connections open now", "address",
+                                 per_site([](const ConnectionCounts& c) { return c.open.load(); }));
+        metrics.AddLabelledCounter("tumbledrift_connections_accepted_total", "Connections accepted", "address",
+                                   per_site([](const ConnectionCounts& c) { return c.accepted.load(); }));
+        metrics.AddLabelledCounter(
+            "tumbledrift_connections_refused_total",
+            "Public connections refused or cut short by the server, by reason", "reason", [this] {
+                const ConnectionCounts& c = service.Counts(0);
+                return ServerMetrics::Series{{"total_cap", static_cast<double>(c.refused_total_cap.load())},
+                                             {"address_cap", static_cast<double>(c.refused_address_cap.load())},
+                                             {"idle_timeout", static_cast<double>(c.idle_timeouts.load())},
+                                             {"head_timeout", static_cast<double>(c.head_timeouts.load())},
+                                             {"bad_head", static_cast<double>(c.bad_heads.load())}};
+            });
+        metrics.AddCounter("tumbledrift_answer_cache_hits_total", "Answers given from the kept boards",
+                           [this] { return static_cast<double>(answers.Hits()); });
+        metrics.AddCounter("tumbledrift_answer_cache_misses_total", "Answers built afresh from the store",
+                           [this] { return static_cast<double>(answers.Misses()); });
+    }
+
+    // Every request on the public address or the operations one. A route that may wait goes to the
+    // request threads, unless `here` asks for every answer on the calling thread.
+    void Serve(const Router& router, bool limited, const HttpRequest& req, HttpService::Respond respond,
+               bool here = false) {
+        Clock::time_point start = Clock::now();
+        double wait = 0;
+        if (limited && !limiter.Allow(req.client, start, &wait)) {
+            HttpResponse r = HttpResponse::Text(429, "too many requests", "rate limit");
+            r.Header("Retry-After", std::to_string(std::max(1, static_cast<int>(std::ceil(wait)))));
+            return Done(req, "none", start, std::move(r), respond);
+        }
+        if (req.method != "GET" && req.method != "HEAD") {
+            HttpResponse r = HttpResponse::Text(405, "only GET", "method " + Printable(req.method, 16));
+            r.Header("Allow", "GET, HEAD");
+            return Done(req, "none", start, std::move(r), respond);
+        }
+        const Route* route = router.Find(req.Path());
+        if (!route) return Done(req, "none", start, HttpResponse::Text(404, "not found"), respond);
+        if (!route->may_block || here) return Done(req, route->name, start, Answer(*route, req), respond);
+        boost::asio::post(requests, [this, route, req, start, respond = std::move(respond)]() mutable {
+            Done(req, route->name, start, Answer(*route, req), respond);
+        });
+    }
+
+    HttpResponse Answer(const Route& route, const HttpRequest& req) {
+        try {
+            return route.answer(req);
+        } catch (const std::exception& e) {
+            metrics.StoreError();
+            log.Write(LogLevel::Error, std::string("store: ") + e.what());
+            return HttpResponse::Text(503, "scores unavailable, try again later", "store failed");
+        }
+    }
+
+    void Done(const HttpRequest& req, const std::string& route, Clock::time_point start, HttpResponse r,
+              HttpService::Respond& respond) {
+        double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        metrics.Request(route, r.status, seconds);
+        if (log.Enabled(LogLevel::Info)) {
+            char line[256];
+            std::snprintf(line, sizeof line, "%d %s %s %.2fms %s", r.status, Printable(req.method, 16).c_str(),
+                          ShownPath(req.target).c_str(), seconds * 1000, r.log_reason.c_str());
+            log.Write(LogLevel::Info, line);
+        }
+        respond(std::move(r));
+    }
+
+    // The transport's own refusals: a malformed or oversized head, a deadline, a connection cap.
+    void Refused(const std::string& method, const std::string& target, const HttpResponse& r) {
+        metrics.Request("none", r.status, 0);
+        if (!log.Enabled(LogLevel::Info)) return;
+        log.Write(LogLevel::Info, std::to_string(r.status) + " " + Printable(method, 16) + " " + ShownPath(target) +
+                                      " " + r.log_reason);
+    }
 
     ScoreStore& store;
     ServerOptions options;
     Log& log;
     RateLimiter limiter;
     AnswerCache answers;
-    httplib::Server http;
+    ServerMetrics metrics;
+    Router site;       // the public address
+    Router operations; // the metrics address
+    boost::asio::thread_pool requests;
+    HttpService service;
     int port = 0;
-    int listening = -1; // the listening socket, once made
-    std::atomic<bool> stop_requested{false};
-    std::atomic<bool> run_entered{false};
-    std::atomic<bool> run_done{false};
-
-    static void SetBody(httplib::Response& res, const std::string& text, const char* type) {
-        res.set_content(text.data(), text.size(), type);
-    }
-
-    // Fills the response; returns the reason for the log.
-    std::string Answer(const httplib::Request& req, httplib::Response& res) {
-        if (!limiter.Allow(req.remote_addr)) {
-            res.status = 429;
-            res.set_content("too many requests\n", "text/plain; charset=utf-8");
-            return "rate limit";
-        }
-        if (req.method != "GET" && req.method != "HEAD") {
-            res.status = 405;
-            res.set_header("Allow", "GET, HEAD");
-            res.set_content("only GET\n", "text/plain; charset=utf-8");
-            return "method " + req.method.substr(0, 16);
-        }
-        const std::string& target = req.target;
-        std::string path = target.substr(0, target.find('?'));
-        if (IsScoresPath(target)) {
-            ParseOutcome parsed = ParseSubmissionTarget(target, options.limits);
-            if (!parsed.ok) {
-                res.status = 400;
-                res.set_content(parsed.reason + "\n", "text/plain; charset=utf-8");
-                return parsed.reason;
-            }
-            store.Record(parsed.submission);
-            SetBody(res, *answers.OnlineTable(), "text/plain; charset=utf-8");
-            return "recorded";
-        }
-        if (path == "/") {
-            SetBody(res, *answers.Page(), "text/html; charset=utf-8");
-            return "page";
-        }
-        if (path == "/scores.json") {
-            SetBody(res, *answers.Json(), "application/json");
-            return "json";
-        }
-        res.status = 404;
-        res.set_content("not found\n", "text/plain; charset=utf-8");
-        return "not found";
-    }
-
-    // Set by Handle, which logs its own answers; the HTTP layer's logger then logs only the requests
-    // it refused itself (a malformed request line, an overlong target).
-    static thread_local bool handled;
-
-    void LogRefused(const httplib::Request& req, const httplib::Response& res) {
-        if (handled) {
-            handled = false;
-            return;
-        }
-        if (!log.Enabled(LogLevel::Info)) return;
-        log.Write(LogLevel::Info, std::to_string(res.status) + " " + ShownMethod(req) + " " +
-                                      ShownPath(req.target) + " malformed request");
-    }
-
-    void Handle(const httplib::Request& req, httplib::Response& res) {
-        handled = true;
-        auto start = std::chrono::steady_clock::now();
-        std::string reason;
-        res.status = 200;
-        try {
-            reason = Answer(req, res);
-        } catch (const std::exception& e) {
-            res.status = 503;
-            res.set_content("scores unavailable, try again later\n", "text/plain; charset=utf-8");
-            log.Write(LogLevel::Error, std::string("store: ") + e.what());
-            reason = "store failed";
-        }
-        if (!log.Enabled(LogLevel::Info)) return;
-        double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        char line[256];
-        // The path only: a submission's text never reaches the log.
-        std::snprintf(line, sizeof line, "%d %s %s %.2fms %s", res.status, ShownMethod(req).c_str(),
-                      ShownPath(req.target).c_str(), ms, reason.c_str());
-        log.Write(LogLevel::Info, line);
-    }
-
-    static std::string ShownMethod(const httplib::Request& req) { return Printable(req.method, 16); }
-
-    static std::string ShownPath(const std::string& target) {
-        return Printable(target.substr(0, target.find('?')), 64);
-    }
-
-    static std::string Printable(const std::string& text, std::size_t most) {
-        std::string out;
-        for (char c : text.substr(0, most))
-            out += c > 32 && c < 127 ? c : '?';
-        return out.empty() ? "-" : out;
-    }
+    int metrics_port = 0;
 };
 
-thread_local bool ScoreServer::Impl::handled = false;
-
 ScoreServer::ScoreServer(ScoreStore& store, const ServerOptions& options, Log& log)
-    : impl_(std::make_unique<Impl>(store, options, log)) {
-    Impl* impl = impl_.get();
-    int threads = options.threads > 0 ? options.threads : 1;
-    impl->http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    // One request per connection: the game reads until the server closes.
-    impl->http.set_keep_alive_max_count(1);
-    // The head and the body go out as two writes. Accepted sockets inherit TCP_CORK from the
-    // listening one, so both wait in the kernel and leave with the closing FIN when the answer is
-    // closed: one segment where there were three, and never a body waiting for the client's delayed
-    // acknowledgement of the head (the closing shutdown pushes whatever is corked at once).
-    impl->http.set_tcp_nodelay(false);
-    // The listening socket as the library makes it, remembered to widen its backlog after the bind.
-    impl->http.set_socket_options([impl](int sock) {
-        httplib::default_socket_options(sock);
-        int on = 1;
-        setsockopt(sock, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
-        impl->listening = sock;
-    });
-    impl->http.set_read_timeout(5, 0);
-    impl->http.set_write_timeout(5, 0);
-    impl->http.set_logger(
-        [impl](const httplib::Request& req, const httplib::Response& res) { impl->LogRefused(req, res); });
-    impl->http.set_pre_routing_handler([impl](const httplib::Request& req, httplib::Response& res) {
-        impl->Handle(req, res);
-        return httplib::Server::HandlerResponse::Handled;
-    });
-}
+    : impl_(std::make_unique<Impl>(store, options, log)) {}
 
 ScoreServer::~ScoreServer() {
     Stop();
+    impl_->requests.join();
 }
 
 void ScoreServer::Bind() {
-    const ServerOptions& o = impl_->options;
-    if (o.port == 0) {
-        impl_->port = impl_->http.bind_to_any_port(o.host);
-        if (impl_->port <= 0) throw std::runtime_error("cannot listen on " + o.host);
-    } else {
-        if (!impl_->http.bind_to_port(o.host, o.port))
-            throw std::runtime_error("cannot listen on " + o.host + ":" + std::to_string(o.port));
-        impl_->port = o.port;
+    Impl* impl = impl_.get();
+    const ServerOptions& o = impl->options;
+    impl->port = impl->service.Listen(o.host, o.port, [impl](const HttpRequest& req, HttpService::Respond respond) {
+        impl->Serve(impl->site, true, req, std::move(respond));
+    });
+    if (o.metrics_host.empty()) return;
+    try {
+        impl->metrics_port = impl->service.Listen(
+            o.metrics_host, o.metrics_port, [impl](const HttpRequest& req, HttpService::Respond respond) {
+                impl->Serve(impl->operations, false, req, std::move(respond));
+            });
+    } catch (const std::runtime_error& e) {
+        if (!o.metrics_optional) throw;
+        impl->log.Write(LogLevel::Warn, std::string("metrics not served: ") + e.what());
     }
-    // The library listens with a backlog of 5: every client that connects while five wait to be
-    // accepted is dropped and tries again a second later. Listening again only sets a longer queue.
-    if (impl_->listening >= 0) ::listen(impl_->listening, SOMAXCONN);
+}
+
+HttpResponse ScoreServer::Answer(const HttpRequest& request) {
+    HttpResponse out;
+    impl_->Serve(impl_->site, true, request, [&out](HttpResponse r) { out = std::move(r); }, true);
+    return out;
 }
 
 int ScoreServer::Port() const {
     return impl_->port;
 }
 
+int ScoreServer::MetricsPort() const {
+    return impl_->metrics_port;
+}
+
 void ScoreServer::Run() {
-    impl_->run_entered = true;
-    if (!impl_->stop_requested) impl_->http.listen_after_bind();
-    impl_->run_done = true;
+    impl_->service.Run(std::max(impl_->options.io_threads, 1));
 }
 
 void ScoreServer::Stop() {
-    impl_->stop_requested = true;
-    // A stop that comes before the server runs waits for it to start, or it would run on.
-    while (impl_->run_entered && !impl_->run_done && !impl_->http.is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    impl_->http.stop();
+    impl_->service.Stop();
 }
 
 } // namespace scoreserver

@@ -1,12 +1,15 @@
 // The score server's HTTP side: the score exchange the game speaks, the public leaderboard page and
-// its JSON, over cpp-httplib's thread pool. Every answer has a status line with a reason phrase, a
-// plain body and "Connection: close", and the connection is closed after it, as the game's client
-// reads until the server closes.
+// its JSON, and the operator's health check and metrics, on the event-driven transport (HttpService).
+// Every answer has a status line with a reason phrase, a plain body and "Connection: close", and the
+// connection is closed after it, as the game's client reads until the server closes. Answers that
+// read or write the store are made on a pool of request threads, so a slow store never holds up the
+// connections.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "server/http_service.h"
 #include "server/log.h"
 #include "server/store.h"
 #include "server/submission.h"
@@ -18,7 +21,16 @@ struct ServerOptions {
     int port = 8520; // 0 picks a free port
     SubmissionLimits limits;
     double rate_limit = 10; // requests a second per client address (bursts of twice that); 0 = none
-    int threads = 8;
+    int threads = 8;        // request threads, for answers that wait on the store
+    int io_threads = 2;     // threads that serve the connections
+    ConnectionLimits connections;
+    // Where /metrics (and /healthz) are served; an empty host serves them nowhere. Never the public
+    // address: the public port does not answer /metrics.
+    std::string metrics_host;
+    int metrics_port = 0; // 0 picks a free port
+    // When the metrics address cannot be bound: false fails Bind, true only warns (for a default
+    // address another server on the machine may hold already).
+    bool metrics_optional = false;
 };
 
 class ScoreServer {
@@ -28,13 +40,18 @@ public:
     ScoreServer(const ScoreServer&) = delete;
     ScoreServer& operator=(const ScoreServer&) = delete;
 
-    // Binds the listening socket; throws std::runtime_error when that fails.
+    // Binds the listening sockets; throws std::runtime_error when that fails.
     void Bind();
-    // The bound port (after Bind).
+    // The bound ports (after Bind); MetricsPort is 0 without a metrics address.
     int Port() const;
+    int MetricsPort() const;
     // Serves until Stop is called (from any thread); returns once every request in hand is answered.
     void Run();
     void Stop();
+
+    // Answers one request of the public address on the calling thread, as the server would (the
+    // rate limit, the method, the routes), without a connection; for the fuzzer and tools.
+    HttpResponse Answer(const HttpRequest& request);
 
 private:
     struct Impl;

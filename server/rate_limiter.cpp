@@ -14,7 +14,7 @@ constexpr std::size_t kPruneAt = 4096;
 RateLimiter::RateLimiter(double per_second, double burst)
     : per_second_(per_second), burst_(std::max(burst, 1.0)) {}
 
-bool RateLimiter::Allow(const std::string& address, Clock::time_point now) {
+bool RateLimiter::Allow(const std::string& address, Clock::time_point now, double* wait) {
     if (per_second_ <= 0) return true;
     std::lock_guard<std::mutex> lock(mutex_);
     if (buckets_.size() >= kPruneAt) Prune(now);
@@ -25,7 +25,10 @@ bool RateLimiter::Allow(const std::string& address, Clock::time_point now) {
         b.tokens = std::min(burst_, b.tokens + std::max(elapsed, 0.0) * per_second_);
         b.last = now;
     }
-    if (b.tokens < 1.0) return false;
+    if (b.tokens < 1.0) {
+        if (wait) *wait = (1.0 - b.tokens) / per_second_;
+        return false;
+    }
     b.tokens -= 1.0;
     return true;
 }

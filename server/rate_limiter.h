@@ -15,8 +15,9 @@ public:
 
     RateLimiter(double per_second, double burst);
 
-    // True when a request from this address may go ahead now (and takes its token).
-    bool Allow(const std::string& address, Clock::time_point now = Clock::now());
+    // True when a request from this address may go ahead now (and takes its token). When not, and
+    // `wait` is given, it gets the seconds until a token is there again.
+    bool Allow(const std::string& address, Clock::time_point now = Clock::now(), double* wait = nullptr);
 
 private:
     struct Bucket {

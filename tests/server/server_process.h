@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -82,6 +83,13 @@ public:
         return -1;
     }
     void Signal(int signal) { kill(pid_, signal); }
+    // The resident memory, in KiB, from /proc (-1 when it cannot be read).
+    long RssKiB() const {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+        return -1;
+    }
     // The port from the "serving on HOST:PORT" line, or -1.
     int Port() {
         if (!WaitFor(" with the ")) return -1;

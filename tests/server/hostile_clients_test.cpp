@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <thread>
@@ -163,6 +165,10 @@ struct Attack {
     std::string drip;
     const char* status;      // the refusal's status line
     const char* reason_from; // the start of its one-line body
+    // The deadlines, in seconds: short for the one the attack is about, long for the other, so a
+    // slow machine cannot make one stand in for the other.
+    const char* head_timeout = "60";
+    const char* idle_timeout = "60";
 };
 
 void PrintTo(const Attack& a, std::ostream* os) {
@@ -178,10 +184,10 @@ std::string ManyLines(int count, std::size_t each) {
 
 const Attack kAttacks[] = {
     {"SlowHeads", 300, "GET /scores.json HTTP/1.1\r\nHost: x\r\n", "", "HTTP/1.1 408 Request Timeout",
-     "request head not complete within"},
+     "request head not complete within 1 s", "1"},
     {"DrippingHeads", 60, "GET /scores.json HTTP/1.1\r\n", std::string(4000, 'a'), "HTTP/1.1 408 Request Timeout",
-     "request head not complete within"},
-    {"IdleConnections", 300, "", "", "HTTP/1.1 408 Request Timeout", "no request within"},
+     "request head not complete within 1 s", "1"},
+    {"IdleConnections", 300, "", "", "HTTP/1.1 408 Request Timeout", "no request within 1 s", "60", "1"},
     {"HugeHeads", 20, ManyLines(200, 8192), "", "HTTP/1.1 431 Request Header Fields Too Large",
      "request head too large"},
     {"ManyHeaderLines", 60, ManyLines(100, 4), "", "HTTP/1.1 431 Request Header Fields Too Large",
@@ -197,7 +203,8 @@ protected:
     void SetUp() override {
         server_ = std::make_unique<ServerProcess>(std::vector<std::string>{
             "--listen", "127.0.0.1:0", "--metrics-listen", "none", "--db", folder_.Path() + "/s.sqlite",
-            "--rate-limit", "0", "--log-level", "info", "--head-timeout", "1", "--idle-timeout", "1"});
+            "--rate-limit", "0", "--log-level", "info", "--head-timeout", GetParam().head_timeout,
+            "--idle-timeout", GetParam().idle_timeout});
         port_ = server_->Port();
         ASSERT_GT(port_, 0) << server_->Err();
     }

@@ -2,10 +2,13 @@
 // decoding, and opening a URL in the desktop's browser.
 #include "host/glfw_game.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits.h>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -83,6 +86,19 @@ bool EndsWithNoCase(const String& path, const char* ending) {
     return path.ToLower().EndsWith(ending);
 }
 
+// One line on standard error naming a picture or sound the game goes on
+// without: missing, unreadable, or read but not decodable.
+void ReportUnusable(const char* kind, const String& file, int openError) {
+    std::string why = "cannot be decoded";
+    if (openError == ENOENT) {
+        why = "is missing";
+    } else if (openError != 0) {
+        why = std::string("cannot be read (") + std::strerror(openError) + ")";
+    }
+    std::fprintf(stderr, "tumbledrift: %s %s %s; going on without it\n", kind, file.ToUtf8().c_str(),
+                 why.c_str());
+}
+
 } // namespace
 
 String BBGlfwGame::PathToFilePath(String path) {
@@ -118,11 +134,18 @@ unsigned char* BBGlfwGame::LoadImageData(String path, int* width, int* height, i
         }
     }
     FILE* f = OpenFile(path, "rb");
-    if (!f) return nullptr;
+    if (!f) {
+        const int error = errno; // before finding the file's name again, which looks at folders
+        ReportUnusable("picture", PathToFilePath(path), error);
+        return nullptr;
+    }
     int w = 0, h = 0, c = 0;
     unsigned char* pixels = host_DecodeImageFile(f, &w, &h, &c);
     std::fclose(f);
-    if (!pixels) return nullptr;
+    if (!pixels) {
+        ReportUnusable("picture", PathToFilePath(path), 0);
+        return nullptr;
+    }
     *width = w;
     *height = h;
     *channels = c;
@@ -132,7 +155,11 @@ unsigned char* BBGlfwGame::LoadImageData(String path, int* width, int* height, i
 
 unsigned char* BBGlfwGame::LoadAudioData(String path, int* length, int* channels, int* format, int* hertz) {
     FILE* f = OpenFile(path, "rb");
-    if (!f) return nullptr;
+    if (!f) {
+        const int error = errno; // before finding the file's name again, which looks at folders
+        ReportUnusable("sound", PathToFilePath(path), error);
+        return nullptr;
+    }
     unsigned char* samples = nullptr;
     if (EndsWithNoCase(path, ".wav")) {
         samples = LoadWAV(f, length, channels, format, hertz);
@@ -140,7 +167,11 @@ unsigned char* BBGlfwGame::LoadAudioData(String path, int* length, int* channels
         samples = LoadOGG(f, length, channels, format, hertz);
     }
     std::fclose(f);
-    if (samples) gc_ext_malloced(*length * *channels * *format);
+    if (!samples) {
+        ReportUnusable("sound", PathToFilePath(path), 0);
+        return nullptr;
+    }
+    gc_ext_malloced(*length * *channels * *format);
     return samples;
 }
 

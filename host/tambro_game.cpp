@@ -4,12 +4,22 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include <GLFW/glfw3.h>
 
 namespace {
 
+// Until GLFW has started, its complaints are kept for the one line that says
+// why the game cannot start; after that each is printed as it comes.
+bool glfwStarted = false;
+std::string startFailure;
+
 void OnGlfwError(int error, const char* description) {
+    if (!glfwStarted) {
+        startFailure = description ? description : "";
+        return;
+    }
     std::printf("GLFW Error: err=%i, msg=%s\n", error, description);
     std::fflush(stdout);
 }
@@ -19,10 +29,11 @@ void OnGlfwError(int error, const char* description) {
 int BBTambroGame::Main(int argc, const char** argv) {
     glfwSetErrorCallback(OnGlfwError);
     if (!glfwInit()) {
-        std::puts("glfwInit failed");
-        std::fflush(stdout);
-        std::exit(-1);
+        std::fprintf(stderr, "tumbledrift: needs a graphical session, and none could be opened (%s)\n",
+                     startFailure.empty() ? "GLFW could not start" : startFailure.c_str());
+        std::exit(1);
     }
+    glfwStarted = true;
     glfwSetJoystickCallback(BBGlfwGame::OnJoystickEvent);
     LoadGamepadMappingsFromEnvironment(kGlfwJoystickCalls);
 

@@ -81,8 +81,8 @@ void BBGlfwGame::SetDeviceWindow(int width, int height, int flags) {
         _window = OpenWindow(width, height, flags);
     }
     if (!_window) {
-        bbPrint("glfwCreateWindow FAILED!");
-        std::abort();
+        std::fprintf(stderr, "tumbledrift: cannot open a window with OpenGL on this display\n");
+        std::exit(1);
     }
 
     ++glfwGraphicsSeq;

@@ -29,7 +29,7 @@ for group in "$@"; do
       ) ;;
     fuzz) PACKAGES+=(clang-16 libclang-rt-16-dev llvm-16) ;;
     bench) PACKAGES+=(valgrind wrk libsdl2-dev time libbenchmark-dev xvfb xauth) ;;
-    package) PACKAGES+=(desktop-file-utils appstream dpkg-dev file xvfb xauth xdotool inotify-tools imagemagick) ;;
+    package) PACKAGES+=(desktop-file-utils appstream dpkg-dev file xvfb xauth xdotool inotify-tools imagemagick lintian) ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac
 done

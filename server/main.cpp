@@ -15,6 +15,7 @@
 #include "server/http_server.h"
 #include "server/log.h"
 #include "server/store.h"
+#include "td_version.h"
 
 using namespace scoreserver;
 
@@ -42,7 +43,8 @@ const char kUsage[] =
     "  --max-head N         bytes of a request head, request line and headers together\n"
     "                       (default 16384)\n"
     "  --max-headers N      header lines of a request head (default 64)\n"
-    "  --help               this text\n";
+    "  --help               this text\n"
+    "  --version            the version\n";
 
 struct Options {
     ServerOptions server;
@@ -92,6 +94,10 @@ Options ParseArguments(int argc, char** argv) {
         std::string arg = argv[i], value;
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
+            std::exit(0);
+        }
+        if (arg == "--version") {
+            std::puts("tumbledrift-scores " TD_VERSION);
             std::exit(0);
         }
         static const char* const kKnown[] = {

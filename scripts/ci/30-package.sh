@@ -11,7 +11,11 @@
 #  3. The desktop entry and the AppStream metadata pass desktop-file-validate
 #     and appstreamcli validate (and the example unit systemd-analyze verify,
 #     where systemd is on the machine).
-#  4. `cpack -G DEB`, installed with apt-get; /usr/bin/tumbledrift is started the
+#  4. `cpack -G DEB`: lintian finds nothing (no error, no warning that is not
+#     overridden with its reason), the copyright file is there, and the version
+#     is the same in the project, both programs' --version, the AppStream
+#     release, the package and the manual pages. Installed with apt-get;
+#     /usr/games/tumbledrift is started the
 #     same way, and the desktop entry's own command is started twice with a
 #     made-up home: the record lands in ~/.local/share/tumbledrift and a setting
 #     changed in the first run is still there in the second.
@@ -90,10 +94,10 @@ record_field() { cut -d'|' -f"$(($2 + 1))" <"$1"; }
 # odd characters in the user's folders are only ever data.
 echo "=== package: the desktop launcher's folder rule"
 fake="$work/launcher prefix"
-mkdir -p "$fake/libexec/tumbledrift" "$fake/bin"
+mkdir -p "$fake/libexec/tumbledrift" "$fake/games"
 cp packaging/tumbledrift-desktop "$fake/libexec/tumbledrift/"
-printf '#!/bin/sh\npwd -P\n' >"$fake/bin/tumbledrift"
-chmod +x "$fake/bin/tumbledrift"
+printf '#!/bin/sh\npwd -P\n' >"$fake/games/tumbledrift"
+chmod +x "$fake/games/tumbledrift"
 launcher="$fake/libexec/tumbledrift/tumbledrift-desktop"
 odd_home="$work/home \$(touch $work/expanded) * \"q\""
 mkdir -p "$odd_home"
@@ -199,27 +203,31 @@ cmake --install "$BUILD" --prefix "$prefix" >"$work/install.log" 2>&1 || {
 ok "cmake --install into '$prefix'"
 
 expected=(
-    bin/tumbledrift
+    games/tumbledrift
     share/tumbledrift/data/520/gfx.png
     share/tumbledrift/data/common/bandwidth.png
     share/tumbledrift/data/pilu_font.png
     libexec/tumbledrift/tumbledrift-desktop
     "share/applications/$APP_ID.desktop"
     "share/metainfo/$APP_ID.metainfo.xml"
-    share/man/man6/tumbledrift.6
+    share/man/man6/tumbledrift.6.gz
+    share/doc/tumbledrift/copyright
+    share/doc/tumbledrift/changelog.Debian.gz
+    share/doc/tumbledrift/changelog.gz
 )
 for size in 16 22 24 32 48 64 128 256; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/$APP_ID.png")
 done
 if grep -q "tumbledrift-scores" "$work/install.log"; then
-    expected+=(bin/tumbledrift-scores share/doc/tumbledrift/examples/tumbledrift-scores.service)
+    expected+=(bin/tumbledrift-scores share/man/man1/tumbledrift-scores.1.gz
+        share/doc/tumbledrift/examples/tumbledrift-scores.service)
 fi
 for f in "${expected[@]}"; do
     [ -e "$prefix/$f" ] || fail "installed: $f"
 done
 ok "installed: ${#expected[@]} files in place"
-[ ! -e "$prefix/bin/data" ] || fail "no data folder beside the installed game"
-file "$prefix/bin/tumbledrift" | grep -q "ELF 64-bit" || fail "bin/tumbledrift is an executable"
+[ ! -e "$prefix/games/data" ] || fail "no data folder beside the installed game"
+file "$prefix/games/tumbledrift" | grep -q "ELF 64-bit" || fail "games/tumbledrift is an executable"
 file "$prefix/share/icons/hicolor/48x48/apps/$APP_ID.png" | grep -q "PNG image data, 48 x 48" ||
     fail "the 48 px icon is a 48 x 48 PNG"
 ok "the game is an executable, the icons PNGs of their size"
@@ -233,7 +241,7 @@ fi
 
 mkdir -p "$work/start-prefix"
 run_game prefix "$prefix/share/tumbledrift/data" "$work/start-prefix" "$work/start-prefix" - -- \
-    "$prefix/bin/tumbledrift"
+    "$prefix/games/tumbledrift"
 
 # ---------------------------------------------------------------------------
 echo "=== package: the Debian package"
@@ -250,6 +258,41 @@ dpkg-deb -f "$deb" Section | grep -qx games || fail "the package's section is ga
 dpkg-deb -f "$deb" Depends | grep -q "libglfw3" || fail "the package depends on the libraries the game links"
 ok "section games, dependencies from the binaries: $(dpkg-deb -f "$deb" Depends)"
 
+# lintian: nothing but the overrides the package carries with their reasons.
+lintian --pedantic --show-overrides "$deb" >"$work/lintian.log" 2>&1 || true
+sed 's/^/  lintian: /' "$work/lintian.log"
+! grep -Eq '^[EWX]: ' "$work/lintian.log" || fail "lintian: no errors and no warnings"
+! grep -Eq '^(I|P): ' "$work/lintian.log" || fail "lintian: not even a pedantic note"
+ok "lintian --pedantic: clean ($(grep -c '^O: ' "$work/lintian.log") overridden, each with its reason)"
+
+dpkg-deb -x "$deb" "$work/deb-root"
+grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
+    "$work/deb-root/usr/share/doc/tumbledrift/copyright" || fail "the package holds a machine-readable copyright file"
+grep -q "^License: Zlib" "$work/deb-root/usr/share/doc/tumbledrift/copyright" || fail "the copyright file names the zlib licence"
+ok "copyright: machine-readable, zlib licence"
+
+# One version everywhere: the project's, as the build recorded it.
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD/CMakeCache.txt")"
+[ -n "$version" ] || fail "the project's version is in the build's cache"
+same_version() { # same_version <where> <what it says>
+    [ "$2" = "$version" ] || fail "version: $1 says '$2', the project '$version'"
+}
+same_version "tumbledrift --version" "$("$BUILD/tumbledrift" --version | sed -n 's/^tumbledrift //p')"
+if [ -x "$BUILD/server/tumbledrift-scores" ]; then
+    same_version "tumbledrift-scores --version" \
+        "$("$BUILD/server/tumbledrift-scores" --version | sed -n 's/^tumbledrift-scores //p')"
+    same_version "tumbledrift-scores(1)" \
+        "$(zcat "$work/deb-root/usr/share/man/man1/tumbledrift-scores.1.gz" | sed -n 's/^\.TH .*"Tumbledrift \([^"]*\)".*/\1/p')"
+fi
+same_version "the AppStream release" \
+    "$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$work/deb-root/usr/share/metainfo/$APP_ID.metainfo.xml")"
+same_version "the package (upstream part)" "$(dpkg-deb -f "$deb" Version | sed 's/-[^-]*$//')"
+same_version "the Debian change log" \
+    "$(zcat "$work/deb-root/usr/share/doc/tumbledrift/changelog.Debian.gz" | sed -n '1s/^tumbledrift (\(.*\)-[^-]*).*/\1/p')"
+same_version "tumbledrift(6)" \
+    "$(zcat "$work/deb-root/usr/share/man/man6/tumbledrift.6.gz" | sed -n 's/^\.TH .*"Tumbledrift \([^"]*\)".*/\1/p')"
+ok "version $version: the programs, the AppStream release, the package, its change log and the manual pages agree"
+
 # A package left over from an interrupted run would hide what this run installs.
 if dpkg-query -W -f='${Status}' tumbledrift 2>/dev/null | grep -q "install ok installed"; then
     DEBIAN_FRONTEND=noninteractive apt-get remove -y tumbledrift >/dev/null
@@ -262,7 +305,7 @@ ok "apt-get install ./$(basename "$deb")"
 dpkg-query -L tumbledrift >"$work/package-files"
 
 mkdir -p "$work/start-deb"
-run_game deb /usr/share/tumbledrift/data "$work/start-deb" "$work/start-deb" - -- /usr/bin/tumbledrift
+run_game deb /usr/share/tumbledrift/data "$work/start-deb" "$work/start-deb" - -- /usr/games/tumbledrift
 
 # The desktop entry's command, as a menu runs it: one quoted word for /usr.
 exec_line="$(grep '^Exec=' "/usr/share/applications/$APP_ID.desktop" | head -n1)"

@@ -39,18 +39,19 @@ TEST(TambroMain, WithoutADelegateThereIsNoWindowAndStatusZero) {
     EXPECT_EQ(out, "");
 }
 
-TEST(TambroMain, WithoutADisplayGlfwCannotStart) {
-    auto [code, out] = InChild([] {
+TEST(TambroMain, WithoutADisplayOneLineSaysAGraphicalSessionIsNeeded) {
+    ChildResult r = RunInChild([] {
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
         bb_std_set_program(NoInit, NoGame);
         BBTambroGame::Main(0, nullptr);
-        return 77;
+        _exit(77);
     });
-    EXPECT_EQ(code, 255);
-    // GLFW's own complaint through the error callback, then the host's line.
-    EXPECT_EQ(out.rfind("GLFW Error: err=", 0), 0u) << out;
-    EXPECT_NE(out.find("\nglfwInit failed\n"), std::string::npos) << out;
+    EXPECT_EQ(r.status, 1);
+    // GLFW's own complaint is kept for the reason at the end of the one line.
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "tumbledrift: needs a graphical session, and none could be opened "
+                     "(X11: The DISPLAY environment variable is missing)\n");
 }
 
 // The player's gamepad mappings reach the real GLFW at start-up: a good

@@ -18,6 +18,10 @@ const char* ReasonPhrase(int status) {
     switch (status) {
     case 200:
         return "OK";
+    case 301:
+        return "Moved Permanently";
+    case 304:
+        return "Not Modified";
     case 400:
         return "Bad Request";
     case 404:
@@ -46,7 +50,9 @@ const char* ReasonPhrase(int status) {
 std::string ResponseHead(const HttpResponse& response) {
     std::vector<std::pair<std::string, std::string>> headers = response.headers;
     headers.emplace_back("Connection", "close");
-    headers.emplace_back("Content-Length", std::to_string(response.body ? response.body->size() : 0));
+    // A 304 has no body and stands for the whole file the client keeps: no length of its own.
+    if (response.status != 304)
+        headers.emplace_back("Content-Length", std::to_string(response.body ? response.body->size() : 0));
     if (!response.content_type.empty()) headers.emplace_back("Content-Type", response.content_type);
     std::stable_sort(headers.begin(), headers.end(), [](const auto& a, const auto& b) {
         return strcasecmp(a.first.c_str(), b.first.c_str()) < 0;

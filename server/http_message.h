@@ -17,6 +17,10 @@ struct HttpRequest {
     // and must be read from the raw bytes.
     std::string target;
     std::string client; // the client's address, for the rate limit
+    // The header values the game's files are answered by ("" when absent; repeated lines joined
+    // with ", ").
+    std::string accept_encoding;
+    std::string if_none_match;
 
     bool IsHead() const { return method == "HEAD"; }
     // The target up to its "?".

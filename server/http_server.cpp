@@ -10,10 +10,13 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "net/browser_form.h"
 #include "server/answer_cache.h"
+#include "server/browser_form.h"
 #include "server/metrics.h"
 #include "server/rate_limiter.h"
 #include "server/router.h"
+#include "server/web_root.h"
 
 namespace scoreserver {
 namespace {
@@ -45,21 +48,51 @@ HttpResponse Kept(std::shared_ptr<const std::string> text, const char* type, std
 struct ScoreServer::Impl {
     Impl(ScoreStore& store, const ServerOptions& options, Log& log)
         : store(store), options(options), log(log), limiter(options.rate_limit, 2 * options.rate_limit),
-          answers(store), requests(static_cast<std::size_t>(std::max(options.threads, 1))),
+          answers(store, !options.web_root.empty()), requests(static_cast<std::size_t>(std::max(options.threads, 1))),
           service(options.connections, [this](const std::string& method, const std::string& target,
                                               const HttpResponse& response) { Refused(method, target, response); }) {
+        if (!options.web_root.empty()) {
+            web = std::make_unique<WebRoot>(options.web_root);
+            web->Warm();
+        }
         AddRoutes();
         AddMetrics();
     }
 
     // The score exchange: reads the submission out of the raw target and answers with the online
     // table. Only GET records; HEAD gets the same answer with nothing stored.
-    HttpResponse Exchange(const HttpRequest& req) {
-        ParseOutcome parsed = ParseSubmissionTarget(req.target, options.limits);
+    HttpResponse Exchange(const HttpRequest& req) { return Exchange(req, req.target); }
+
+    HttpResponse Exchange(const HttpRequest& req, const std::string& target) {
+        ParseOutcome parsed = ParseSubmissionTarget(target, options.limits);
         if (!parsed.ok) return HttpResponse::Text(400, parsed.reason);
         if (req.IsHead()) return Kept(answers.OnlineTable(), "text/plain; charset=utf-8", "read (HEAD records nothing)");
         store.Record(parsed.submission);
         return Kept(answers.OnlineTable(), "text/plain; charset=utf-8", "recorded");
+    }
+
+    // The browser form of a submission: decoded strictly, then the same exchange as the raw target.
+    HttpResponse BrowserExchange(const HttpRequest& req) {
+        BrowserFormOutcome form = DecodeBrowserForm(req.target, options.limits.max_target_length);
+        if (!form.ok) return HttpResponse::Text(400, form.reason);
+        return Exchange(req, form.target);
+    }
+
+    // A file of the web build.
+    HttpResponse GameFile(const HttpRequest& req) {
+        WebAnswer w = web->Answer(req.Path(), req.accept_encoding, req.if_none_match);
+        HttpResponse r;
+        r.status = w.status;
+        r.content_type = std::move(w.content_type);
+        r.body = std::move(w.body);
+        r.headers = std::move(w.headers);
+        r.log_reason = std::move(w.log_reason);
+        return r;
+    }
+
+    bool IsGameFile(const HttpRequest& req) const {
+        std::string_view path = req.Path();
+        return web && (path == kPlayPath || path.substr(0, sizeof kPlayPrefix - 1) == kPlayPrefix);
     }
 
     HttpResponse Health() {
@@ -77,6 +110,12 @@ struct ScoreServer::Impl {
         // The game itself writes "//Scores.php".
         site.Exact("/Scores.php", exchange);
         site.Exact("//Scores.php", exchange);
+        site.Exact(kBrowserFormPath, {"submit", [this](const HttpRequest& r) { return BrowserExchange(r); }});
+        if (web) {
+            Route game{"play", [this](const HttpRequest& r) { return GameFile(r); }};
+            site.Exact(kPlayPath, game);
+            site.Prefix(kPlayPrefix, game);
+        }
         site.Exact("/", {"page", [this](const HttpRequest&) {
                              HttpResponse r = Kept(answers.Page(), "text/html; charset=utf-8", "page");
                              AddPageSecurityHeaders(r);
@@ -134,7 +173,8 @@ struct ScoreServer::Impl {
                bool here = false) {
         Clock::time_point start = Clock::now();
         double wait = 0;
-        if (limited && !limiter.Allow(req.client, start, &wait)) {
+        // The game's files touch no store: a page load's several requests do not count against the limit.
+        if (limited && !IsGameFile(req) && !limiter.Allow(req.client, start, &wait)) {
             HttpResponse r = HttpResponse::Text(429, "too many requests", "rate limit");
             r.Header("Retry-After", std::to_string(std::max(1, static_cast<int>(std::ceil(wait)))));
             return Done(req, "none", start, std::move(r), respond);
@@ -188,6 +228,7 @@ struct ScoreServer::Impl {
     Log& log;
     RateLimiter limiter;
     AnswerCache answers;
+    std::unique_ptr<WebRoot> web; // the web build, when one is served
     ServerMetrics metrics;
     Router site;       // the public address
     Router operations; // the metrics address

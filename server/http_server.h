@@ -31,6 +31,7 @@ struct ServerOptions {
     // When the metrics address cannot be bound: false fails Bind, true only warns (for a default
     // address another server on the machine may hold already).
     bool metrics_optional = false;
+    std::string web_root; // the web build's folder, served at /play/; empty: no game served
 };
 
 class ScoreServer {

@@ -43,6 +43,7 @@ const char kUsage[] =
     "  --max-head N         bytes of a request head, request line and headers together\n"
     "                       (default 16384)\n"
     "  --max-headers N      header lines of a request head (default 64)\n"
+    "  --web-root DIR       serve the game's web build in DIR at /play/ (bash scripts/web.sh makes it)\n"
     "  --help               this text\n"
     "  --version            the version\n";
 
@@ -103,7 +104,8 @@ Options ParseArguments(int argc, char** argv) {
         static const char* const kKnown[] = {
             "--listen",     "--db",         "--log-level",       "--threads",         "--io-threads",
             "--rate-limit", "--max-target", "--score-cap",       "--metrics-listen",  "--max-connections",
-            "--max-per-address", "--head-timeout", "--idle-timeout", "--max-head", "--max-headers", "--sqlite-sync"};
+            "--max-per-address", "--head-timeout", "--idle-timeout", "--max-head", "--max-headers", "--sqlite-sync",
+            "--web-root"};
         std::string name = arg.substr(0, arg.find('='));
         if (std::find(std::begin(kKnown), std::end(kKnown), name) == std::end(kKnown))
             Usage("unknown option " + name);
@@ -152,6 +154,8 @@ Options ParseArguments(int argc, char** argv) {
             o.server.rate_limit = static_cast<double>(Number(arg, value, 0, 1000000));
         else if (arg == "--max-target")
             o.server.limits.max_target_length = static_cast<std::size_t>(Number(arg, value, 64, 8000));
+        else if (arg == "--web-root")
+            o.server.web_root = value;
         else if (arg == "--score-cap")
             o.server.limits.score_cap = Number(arg, value, 1, 1LL << 53);
         else

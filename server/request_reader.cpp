@@ -20,7 +20,7 @@ public:
     explicit Parser(const HeadLimits& limits) : max_lines_(limits.max_header_lines) {
         header_limit(static_cast<std::uint32_t>(limits.max_head_bytes));
     }
-    std::string method, target;
+    std::string method, target, accept_encoding, if_none_match;
     int version = 0;
     bool too_many_lines = false;
 
@@ -32,11 +32,18 @@ private:
         version = version_number;
     }
     void on_response_impl(int, string_view, int, error_code& ec) override { ec = http::error::bad_version; }
-    void on_field_impl(http::field, string_view, string_view, error_code& ec) override {
+    void on_field_impl(http::field name, string_view, string_view value, error_code& ec) override {
         if (++lines_ > max_lines_) {
             too_many_lines = true;
             ec = http::error::header_limit;
+            return;
         }
+        if (name == http::field::accept_encoding) Join(accept_encoding, value);
+        if (name == http::field::if_none_match) Join(if_none_match, value);
+    }
+    static void Join(std::string& to, string_view value) {
+        if (!to.empty()) to += ", ";
+        to.append(value.data(), value.size());
     }
     void on_header_impl(error_code&) override {}
     void on_body_init_impl(const boost::optional<std::uint64_t>&, error_code&) override {}
@@ -117,6 +124,8 @@ RequestReader::State RequestReader::Parse() {
         return Refuse(505, "only HTTP/1.0 and HTTP/1.1", "HTTP version not supported");
     request_.method = parser_->method;
     request_.target = parser_->target;
+    request_.accept_encoding = parser_->accept_encoding;
+    request_.if_none_match = parser_->if_none_match;
     Release();
     state_ = State::Complete;
     return state_;

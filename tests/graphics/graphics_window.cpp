@@ -5,6 +5,10 @@
 
 #include <GLFW/glfw3.h>
 
+void PrintTo(GlApi api, std::ostream* os) {
+    *os << td_graphics_test::ApiName(api);
+}
+
 namespace td_graphics_test {
 
 std::ostream& operator<<(std::ostream& os, const Rgb& c) {

@@ -18,6 +18,9 @@
 #include "host/host.h"
 #include "tests/graphics/fixtures.h"
 
+// Test output names the kind of context: "gl1" or "es2".
+void PrintTo(GlApi api, std::ostream* os);
+
 namespace td_graphics_test {
 
 struct Rgb {

@@ -2,7 +2,7 @@
 // pieces of any size as they may arrive.
 //
 // Properties: the reader takes at most the head limit and ends in a refusal or a request; a refusal
-// is a 4xx or 505 with a one-line plain-text reason; a request is answered with a status line, the
+// is a 400, 414 or 431 with a one-line plain-text reason; a request is answered with a status line, the
 // headers "Connection: close" and a Content-Length that matches the body, and every non-200 answer
 // has a one-line reason too. Splitting the same bytes differently never changes the outcome.
 #include "fuzz/fuzz_support.h"
@@ -38,7 +38,7 @@ Outcome Read(const uint8_t* data, size_t size, size_t piece, const HeadLimits& l
     Outcome o{reader.state()};
     if (o.state == RequestReader::State::Refused) {
         o.status = reader.Refusal().status;
-        TD_FUZZ_CHECK(o.status == 400 || o.status == 414 || o.status == 431 || o.status == 505);
+        TD_FUZZ_CHECK(o.status == 400 || o.status == 414 || o.status == 431);
         TD_FUZZ_CHECK(OneLine(reader.Refusal()));
     } else if (o.state == RequestReader::State::Complete) {
         o.method = reader.Request().method;

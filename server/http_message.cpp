@@ -40,8 +40,6 @@ const char* ReasonPhrase(int status) {
         return "Internal Server Error";
     case 503:
         return "Service Unavailable";
-    case 505:
-        return "HTTP Version Not Supported";
     default:
         return "Unknown";
     }

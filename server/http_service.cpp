@@ -101,10 +101,11 @@ public:
 
     asio::any_io_executor Executor() { return socket_.get_executor(); }
 
-    // On stop: a connection still waiting for its request is closed; one being answered finishes.
+    // On stop: a connection still waiting for its request, or only being drained, is closed; one
+    // being answered finishes.
     void Shutdown() {
         asio::post(socket_.get_executor(), [self = shared_from_this()] {
-            if (self->phase_ == Phase::Reading) self->Close();
+            if (self->phase_ == Phase::Reading || self->phase_ == Phase::Draining) self->Close();
         });
     }
 

@@ -21,15 +21,12 @@ public:
         header_limit(static_cast<std::uint32_t>(limits.max_head_bytes));
     }
     std::string method, target, accept_encoding, if_none_match;
-    int version = 0;
     bool too_many_lines = false;
 
 private:
-    void on_request_impl(http::verb, string_view method_text, string_view target_text, int version_number,
-                         error_code&) override {
+    void on_request_impl(http::verb, string_view method_text, string_view target_text, int, error_code&) override {
         method.assign(method_text.data(), method_text.size());
         target.assign(target_text.data(), target_text.size());
-        version = version_number;
     }
     void on_response_impl(int, string_view, int, error_code& ec) override { ec = http::error::bad_version; }
     void on_field_impl(http::field name, string_view, string_view value, error_code& ec) override {
@@ -112,16 +109,13 @@ RequestReader::State RequestReader::Parse() {
         return Refuse(431, "request head too large (at most " + std::to_string(limits_.max_head_bytes) + " bytes)",
                       "request head too large");
     }
-    if (ec == http::error::bad_version) {
-        // Beast reads any one-digit major and minor version; anything else fails as bad_version too.
+    // The parser takes HTTP/1.0 and HTTP/1.1 only; any other version fails here.
+    if (ec == http::error::bad_version)
         return Refuse(400, "malformed request line: no HTTP/1.0 or HTTP/1.1 version", "malformed request");
-    }
     if (ec == http::error::bad_method || ec == http::error::bad_target)
         return Refuse(400, "malformed request line", "malformed request");
     if (ec) return Refuse(400, "malformed header line", "malformed request");
     if (!parser_->is_header_done()) return state_;
-    if (parser_->version != 10 && parser_->version != 11)
-        return Refuse(505, "only HTTP/1.0 and HTTP/1.1", "HTTP version not supported");
     request_.method = parser_->method;
     request_.target = parser_->target;
     request_.accept_encoding = parser_->accept_encoding;

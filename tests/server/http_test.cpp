@@ -228,4 +228,125 @@ TEST_F(ScoreExchange, OneLogLinePerRequestWithoutTheSubmission) {
     EXPECT_EQ(lines.find(escaped.substr(0, 12)), std::string::npos) << "the submission reached the log";
 }
 
+TEST_F(ScoreExchange, HeadAnswersAsGetWouldAndRecordsNothing) {
+    std::string get = RawGet("//Scores.php?Game=0520&Score=" + EscapedSubmission(Named("Ann", 300, 0, 0, 1)));
+    ASSERT_EQ(get.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << get;
+    // Bob's HEAD gets the head a GET would get before it records him: the boards hold Ann alone.
+    std::string head = Raw("HEAD //Scores.php?Game=0520&Score=" + EscapedSubmission(Named("Bob", 500, 0, 0, 2)) +
+                           " HTTP/1.0\r\n\r\n");
+    EXPECT_EQ(head, get.substr(0, get.find("\r\n\r\n") + 4)) << "the same head, and no body";
+    EXPECT_TRUE(closed);
+    std::string json = RawGet("/scores.json");
+    EXPECT_NE(json.find("\"name\":\"Ann\""), std::string::npos) << json;
+    EXPECT_EQ(json.find("\"name\":\"Bob\""), std::string::npos) << "the HEAD recorded Bob: " << json;
+    std::string bad = Raw("HEAD //Scores.php?Game=0520&Score=hello HTTP/1.0\r\n\r\n");
+    EXPECT_EQ(bad.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << bad;
+}
+
+TEST_F(ScoreExchange, TheRateLimitSaysWhenToComeBack) {
+    options.rate_limit = 1;
+    Restart();
+    RawGet("/nope");
+    RawGet("/nope");
+    std::string third = RawGet("/nope");
+    EXPECT_EQ(third.rfind("HTTP/1.1 429 Too Many Requests\r\n", 0), 0u) << third;
+    EXPECT_NE(third.find("\r\nRetry-After: 1\r\n"), std::string::npos) << third;
+    EXPECT_EQ(third.substr(third.find("\r\n\r\n") + 4), "too many requests\n");
+}
+
+TEST_F(ScoreExchange, PagesCarryTheSecurityHeadersAndTheGameAnswerDoesNot) {
+    for (const char* path : {"/", "/scores.json"}) {
+        std::string answer = RawGet(path);
+        EXPECT_NE(answer.find("\r\nContent-Security-Policy: default-src 'none'; style-src 'unsafe-inline';"),
+                  std::string::npos)
+            << path << ": " << answer;
+        EXPECT_EQ(answer.find("script-src"), std::string::npos) << path;
+        EXPECT_NE(answer.find("\r\nX-Content-Type-Options: nosniff\r\n"), std::string::npos) << path;
+        EXPECT_NE(answer.find("\r\nReferrer-Policy: no-referrer\r\n"), std::string::npos) << path;
+    }
+    std::string game = RawGet("//Scores.php?Game=0520&Score=" + EscapedSubmission(Named("Ann", 3)));
+    EXPECT_EQ(game.find("Content-Security-Policy"), std::string::npos) << game;
+}
+
+// The parser's own refusals, each with a status and a one-line reason.
+struct Malformed {
+    const char* name;
+    std::string request;
+    const char* status_line;
+    const char* reason;
+};
+
+void PrintTo(const Malformed& m, std::ostream* os) {
+    *os << m.name;
+}
+
+const Malformed kMalformed[] = {
+    {"NulByte", std::string("GET /scores.json HTTP/1.0\r\nX: a\0b\r\n\r\n", 37), "HTTP/1.1 400 Bad Request",
+     "NUL byte in the request head"},
+    {"Http09", "GET /\r\n\r\n", "HTTP/1.1 400 Bad Request", "malformed request line"},
+    {"Http20", "GET / HTTP/2.0\r\n\r\n", "HTTP/1.1 400 Bad Request",
+     "malformed request line: no HTTP/1.0 or HTTP/1.1 version"},
+    {"NotAVersion", "GET / HTTP/x.y\r\n\r\n", "HTTP/1.1 400 Bad Request",
+     "malformed request line: no HTTP/1.0 or HTTP/1.1 version"},
+    {"HeaderWithoutColon", "GET / HTTP/1.0\r\nHost\r\n\r\n", "HTTP/1.1 400 Bad Request", "malformed header line"},
+    {"LongHeaderLine", "GET / HTTP/1.0\r\nX: " + std::string(30000, 'a') + "\r\n\r\n",
+     "HTTP/1.1 431 Request Header Fields Too Large", "request head too large (at most 16384 bytes)"},
+    {"LongRequestLine", "GET /" + std::string(20000, 'a') + " HTTP/1.0\r\n\r\n", "HTTP/1.1 414 URI Too Long",
+     "request line too long"},
+    {"ManyHeaders", "GET / HTTP/1.0\r\n" + [] {
+         std::string lines;
+         for (int i = 0; i < 65; ++i)
+             lines += "X: y\r\n";
+         return lines;
+     }() + "\r\n",
+     "HTTP/1.1 431 Request Header Fields Too Large", "too many header lines (at most 64)"},
+};
+
+class MalformedOverHttp : public ServerTest, public ::testing::WithParamInterface<Malformed> {};
+
+TEST_P(MalformedOverHttp, GetsAStatusAndAOneLineReason) {
+    std::string answer = Raw(GetParam().request);
+    EXPECT_EQ(answer.substr(0, answer.find("\r\n")), GetParam().status_line) << answer;
+    EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), std::string(GetParam().reason) + "\n");
+    EXPECT_NE(answer.find("\r\nConnection: close\r\n"), std::string::npos);
+    EXPECT_TRUE(closed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MalformedOverHttp, ::testing::ValuesIn(kMalformed),
+                         [](const ::testing::TestParamInfo<Malformed>& info) { return info.param.name; });
+
+TEST_F(ScoreExchange, TheTargetReachesTheRoutesAsSent) {
+    // Every printable byte the game's escaped text may hold, and what the old reader let through
+    // besides ('#', quotes, bytes above 127), reach the routes untouched: here the 404 of a path
+    // no route has.
+    std::string every;
+    for (int c = 33; c < 127; ++c)
+        every += static_cast<char>(c);
+    for (const std::string& target : {"/x" + every, std::string("/a#b\"c'd"), std::string("/\xc3\xa9\xff")}) {
+        std::string answer = RawGet(target);
+        EXPECT_EQ(answer.rfind("HTTP/1.1 404 Not Found\r\n", 0), 0u) << target << ": " << answer;
+    }
+}
+
+TEST_F(ScoreExchange, HealthAndMetricsOnTheirOwnAddress) {
+    options.metrics_host = "127.0.0.1";
+    options.metrics_port = 0;
+    Restart();
+    ASSERT_GT(server->MetricsPort(), 0);
+    ASSERT_EQ(GameSubmit(Named("Ann", 300)).status, 200);
+    EXPECT_EQ(RawGet("/metrics").rfind("HTTP/1.1 404 Not Found\r\n", 0), 0u) << "never on the public port";
+    std::string health = RawGet("/healthz");
+    EXPECT_EQ(health.substr(health.find("\r\n\r\n") + 4), "ok\n") << health;
+    std::string metrics = Raw("GET /metrics HTTP/1.0\r\n\r\n", server->MetricsPort());
+    EXPECT_EQ(metrics.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << metrics;
+    for (const char* series : {"tumbledrift_http_requests_total{route=\"scores\",status=\"200\"} 1",
+                               "tumbledrift_http_requests_total{route=\"none\",status=\"404\"} 1",
+                               "tumbledrift_http_request_duration_seconds_count{route=\"scores\"} 1",
+                               "tumbledrift_store_errors_total 0", "tumbledrift_connections_open{address=\"metrics\"} 1",
+                               "tumbledrift_answer_cache_misses_total ", "tumbledrift_connections_refused_total{reason=\"head_timeout\"} 0"})
+        EXPECT_NE(metrics.find(series), std::string::npos) << series << "\n" << metrics;
+    std::string health_there = Raw("GET /healthz HTTP/1.0\r\n\r\n", server->MetricsPort());
+    EXPECT_EQ(health_there.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << health_there;
+}
+
 } // namespace

@@ -73,12 +73,13 @@ protected:
         Start();
     }
 
-    // Sends the bytes on a new connection and reads until the server closes it (5 s at most).
-    std::string Raw(const std::string& request) {
+    // Sends the bytes on a new connection and reads until the server closes it (5 s at most); to the
+    // public port, or another one.
+    std::string Raw(const std::string& request, int port = 0) {
         int fd = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<uint16_t>(server->Port()));
+        addr.sin_port = htons(static_cast<uint16_t>(port ? port : server->Port()));
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         timeval timeout{5, 0};
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);

@@ -103,6 +103,7 @@ void zamp_PrefetchImage(const String& path) {
 }
 
 void zamp_PrefetchImageFile(const std::string& file) {
+    if (!host_CanDecodeAhead()) return;
     Picture* p = new Picture;
     p->file = file;
     Queue& q = TheQueue();

@@ -5,7 +5,8 @@
 // decodes them in that order while the loading screen runs, and the image load of each step takes the
 // pixels of its file (waiting for them if the worker is not there yet) instead of decoding them itself.
 // Which picture lands in which slot at which step does not change; a file that cannot be read or
-// decoded ahead is read as usual by its step.
+// decoded ahead is read as usual by its step. Where the host runs no worker threads (the browser),
+// nothing is queued and every step decodes its own picture.
 #pragma once
 
 #include <string>

@@ -15,3 +15,8 @@ String bb_data_FixDataPath(String path);
 // when that exists. With neither, the folder beside the executable, so a
 // missing asset is reported where it has always been looked for.
 String DataFolderFor(const String& exeFolder);
+
+// The folder of the running program, without a trailing separator: the
+// executable's on the desktop; in the browser the root of the page's file
+// system, where the packed data folder is placed.
+String host_ExecutableFolder();

@@ -12,3 +12,8 @@
 unsigned char* host_DecodeImageFile(FILE* f, int* width, int* height, int* channels);
 
 extern unsigned char* (*host_TakeDecodedImage)(const std::string& file, int* width, int* height, int* channels);
+
+// Whether pictures may be decoded ahead on a worker thread: yes on the
+// desktop; not in the browser, which runs no threads, and where each picture
+// is decoded on the main thread when it is loaded.
+bool host_CanDecodeAhead();

@@ -9,6 +9,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "host/saved_files.h"
+
 namespace {
 
 // The state file lives in the working directory, not beside the executable.
@@ -97,7 +99,9 @@ String BBGame::LoadState() {
 
 int BBGame::SaveState(String state) {
     String file = PathToFilePath(kStatePath);
-    return ReplaceFileContent(file.ToUtf8(), state.ToUtf8());
+    int result = ReplaceFileContent(file.ToUtf8(), state.ToUtf8());
+    if (result == 0) host_CommitSavedFiles();
+    return result;
 }
 
 void BBGame::GetDate(Array<int> date) {

@@ -9,6 +9,8 @@
 
 #include <GLFW/glfw3.h>
 
+#include "host/glfw_gamepad.h"
+
 const char* const kGamepadMappingsVariable = "TUMBLEDRIFT_GAMEPAD_MAPPINGS";
 
 namespace {

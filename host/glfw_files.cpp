@@ -1,17 +1,12 @@
 // The GLFW host's file services: the "tambro://" paths, image and sound
-// decoding, and opening a URL in the desktop's browser.
+// decoding.
 #include "host/glfw_game.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 #include <stb_image.h>
 
@@ -19,23 +14,7 @@
 #include "host/data_path.h"
 #include "host/decoded_images.h"
 
-extern char** environ;
-
 namespace {
-
-// The folder of the running executable, without a trailing separator.
-String ExecutableFolder() {
-    char path[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (n < 0) n = 0;
-    // A backslash is an ordinary character of a file name on this system.
-    String file = String::FromUtf8(path, static_cast<int>(n));
-    int slash = file.FindLast("/");
-    // The executable's path always has a folder; without one there is no
-    // base to map data paths onto.
-    if (slash < 0) std::abort();
-    return file.Slice(0, slash);
-}
 
 // Pictures up to 8192 pixels a side and 16 M pixels in all (64 MB as RGBA):
 // four times the largest the data folder holds, and within what OpenGL takes.
@@ -102,7 +81,7 @@ void ReportUnusable(const char* kind, const String& file, int openError) {
 } // namespace
 
 String BBGlfwGame::PathToFilePath(String path) {
-    if (_baseDir.Length() == 0) _baseDir = ExecutableFolder();
+    if (_baseDir.Length() == 0) _baseDir = host_ExecutableFolder();
     if (!path.StartsWith("tambro:")) return path;
     // Beside the executable, or the installed share folder (a couple of
     // lookups per asset, and assets are loaded once).
@@ -173,16 +152,4 @@ unsigned char* BBGlfwGame::LoadAudioData(String path, int* length, int* channels
     }
     gc_ext_malloced(*length * *channels * *format);
     return samples;
-}
-
-// Hands the URL to the desktop as one argument of xdg-open (never through a
-// shell), and reaps the child on a thread of its own so that neither the
-// game waits for the browser nor a zombie stays behind.
-void BBGlfwGame::OpenUrl(String url) {
-    std::string text = url.ToLatin1();
-    char program[] = "xdg-open";
-    char* args[] = {program, &text[0], nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, program, nullptr, nullptr, args, environ) != 0) return;
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
 }

@@ -46,14 +46,19 @@ void BBGlfwGame::Sleep(double seconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(seconds * 1000.0)));
 }
 
-// [SECTION] The loop
-
-void BBGlfwGame::Run() {
-    SetDeviceWindow(640, 480, 6);
-    StartGame();
-    while (!WindowShouldClose())
-        RunPass();
+int BBGlfwGame::GetDeviceWidth() {
+    return _width;
 }
+int BBGlfwGame::GetDeviceHeight() {
+    return _height;
+}
+
+void BBGlfwGame::SetSwapInterval(int interval) {
+    _swapInterval = interval;
+    if (interval >= 0 && _window) glfwSwapInterval(interval);
+}
+
+// [SECTION] The loop
 
 void BBGlfwGame::RunPass() {
     RenderGame();
@@ -64,6 +69,10 @@ void BBGlfwGame::RunPass() {
         if (delay > 0) Sleep(delay);
     }
 
+    UpdatePass();
+}
+
+void BBGlfwGame::UpdatePass() {
     UpdateEvents();
     if (_suspended) return;
 
@@ -85,6 +94,10 @@ void BBGlfwGame::RunPass() {
     _nextUpdate = 0;
 }
 
+bool BBGlfwGame::UpdateDue(double lead) {
+    return _updateRate == 0 || _nextUpdate == 0 || GetTime() >= _nextUpdate - lead;
+}
+
 // Losing focus suspends only once the current window has been focused;
 // window creation clears the flag, nothing here does.
 void BBGlfwGame::UpdateEvents() {
@@ -99,26 +112,6 @@ void BBGlfwGame::UpdateEvents() {
         SuspendGame();
         _nextUpdate = 0;
     }
-}
-
-void BBGlfwGame::SwapWindowBuffers() {
-    glfwSwapBuffers(_window);
-}
-
-void BBGlfwGame::ProcessWindowEvents(bool wait) {
-    if (wait) {
-        glfwWaitEvents();
-    } else {
-        glfwPollEvents();
-    }
-}
-
-bool BBGlfwGame::WindowFocused() {
-    return glfwGetWindowAttrib(_window, GLFW_FOCUSED) != 0;
-}
-
-bool BBGlfwGame::WindowShouldClose() {
-    return glfwWindowShouldClose(_window) != 0;
 }
 
 // [SECTION] Window callbacks

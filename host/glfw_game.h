@@ -47,12 +47,19 @@ public:
     // Blocks for seconds x 1000 milliseconds, truncated.
     virtual void Sleep(double seconds);
 
-    // The frame loop: opens the 640 x 480 window, starts the game, and
-    // returns only when the window's close flag is set and left set.
+    // The frame loop: opens the 640 x 480 window and starts the game. On the
+    // desktop it returns only when the window's close flag is set and left
+    // set; in the browser it hands the frames to the page and returns at once.
     void Run();
-    // One pass of the loop: render and present, wait for the next due
-    // update, one event pass, then the updates that are due (at most four).
+    // One pass of the desktop loop: render and present, wait for the next
+    // due update, then the update pass.
     void RunPass();
+    // One event pass, then the updates that are due (at least one, at most
+    // four), unless the game is suspended.
+    void UpdatePass();
+    // Whether the next update is due within lead seconds (or none is
+    // scheduled): a loop that cannot wait asks this before its update pass.
+    bool UpdateDue(double lead);
     // One event pass with the focus rule.
     void UpdateEvents();
 

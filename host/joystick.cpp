@@ -6,10 +6,8 @@
 #include <GLFW/glfw3.h>
 
 #include "host/gamepad.h"
+#include "host/glfw_gamepad.h"
 #include "host/glfw_game.h"
-
-const JoystickCalls kGlfwJoystickCalls = {glfwJoystickPresent, glfwGetJoystickAxes, glfwGetJoystickButtons,
-                                          glfwGetGamepadState, glfwUpdateGamepadMappings};
 
 namespace {
 

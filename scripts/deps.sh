@@ -6,6 +6,7 @@
 #   bash scripts/deps.sh fuzz       also the clang toolchain for fuzzing and sanitizers
 #   bash scripts/deps.sh bench      also the tools the benchmarks compare against
 #   bash scripts/deps.sh package    also what checks the desktop files and the package
+#   bash scripts/deps.sh web        also the compiler for the browser build (emscripten)
 # Several groups may be given at once.
 set -euo pipefail
 
@@ -29,6 +30,7 @@ for group in "$@"; do
       ) ;;
     fuzz) PACKAGES+=(clang-16 libclang-rt-16-dev llvm-16) ;;
     bench) PACKAGES+=(valgrind wrk libsdl2-dev time libbenchmark-dev xvfb xauth) ;;
+    web) PACKAGES+=(emscripten) ;;
     package) PACKAGES+=(desktop-file-utils appstream dpkg-dev file xvfb xauth xdotool inotify-tools imagemagick lintian) ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac

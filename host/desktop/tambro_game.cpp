@@ -1,4 +1,5 @@
-// The program's start-up, loop and shutdown.
+// The desktop program's start-up, loop and shutdown, and the loop's hooks
+// over the GLFW window.
 #include "host/gamepad.h"
 #include "host/glfw_game.h"
 
@@ -54,4 +55,31 @@ int BBTambroGame::Main(int argc, const char** argv) {
 
     glfwTerminate();
     return 0;
+}
+
+void BBGlfwGame::Run() {
+    SetDeviceWindow(640, 480, 6);
+    StartGame();
+    while (!WindowShouldClose())
+        RunPass();
+}
+
+void BBGlfwGame::SwapWindowBuffers() {
+    glfwSwapBuffers(_window);
+}
+
+void BBGlfwGame::ProcessWindowEvents(bool wait) {
+    if (wait) {
+        glfwWaitEvents();
+    } else {
+        glfwPollEvents();
+    }
+}
+
+bool BBGlfwGame::WindowFocused() {
+    return glfwGetWindowAttrib(_window, GLFW_FOCUSED) != 0;
+}
+
+bool BBGlfwGame::WindowShouldClose() {
+    return glfwWindowShouldClose(_window) != 0;
 }

@@ -1,5 +1,5 @@
-// The window: (re)creation for windowed and full-screen play, the display
-// mode queries, the swap interval and the cursor.
+// The desktop's window: (re)creation for windowed and full-screen play, the
+// display mode queries and the cursor.
 #include "host/glfw_game.h"
 
 #include <cstdio>
@@ -124,13 +124,6 @@ GLFWwindow* BBGlfwGame::OpenWindow(int width, int height, int flags) {
     return window;
 }
 
-int BBGlfwGame::GetDeviceWidth() {
-    return _width;
-}
-int BBGlfwGame::GetDeviceHeight() {
-    return _height;
-}
-
 Array<BBDisplayMode*> BBGlfwGame::GetDisplayModes() {
     int count = 0;
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();
@@ -156,11 +149,6 @@ BBDisplayMode* BBGlfwGame::GetDesktopMode() {
     mode->width = _desktopMode[0];
     mode->height = _desktopMode[1];
     return mode;
-}
-
-void BBGlfwGame::SetSwapInterval(int interval) {
-    _swapInterval = interval;
-    if (interval >= 0 && _window) glfwSwapInterval(interval);
 }
 
 // The cursor stays free to leave the window either way.

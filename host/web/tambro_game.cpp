@@ -1,0 +1,138 @@
+// The browser program's start-up and loop, and the loop's hooks over the page.
+//
+// The browser owns the loop: it calls one frame function per display
+// refresh (whatever the display's rate), and the game's fixed update rate
+// keeps its own schedule inside it, with the desktop's catch-up rule. The
+// page presents whatever was drawn when the function returns; a frame with
+// no update due draws nothing and the canvas keeps its picture. Focus: the
+// page hidden or the canvas no longer focused is the desktop's lost window
+// focus. No threads: the main thread does everything between frames.
+//
+// Keys reach the game through GLFW's listeners. While the canvas has focus,
+// the keys the browser would act on itself (scrolling, going back, help,
+// full screen) are kept from it. The page's saved-files folder is read from
+// IndexedDB before the program starts (start.js).
+#include "host/glfw_game.h"
+
+#include <GLFW/glfw3.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+namespace {
+
+// A frame whose update falls due within this part of an update period runs
+// it: the browser's frames come with some jitter, and one arriving a hair
+// early would otherwise leave its update to the next frame, two at once. The
+// schedule stays absolute, so the rate stays the game's.
+constexpr double kEarlyPart = 0.25;
+
+bool renderedSuspended = false;
+
+// clang-format off
+EM_JS(int, WebGameHasFocus, (), {
+    return !document.hidden && document.hasFocus() && document.activeElement === Module['canvas'];
+});
+
+EM_JS(void, WebGameStarted, (), {
+    console.log('Tumbledrift: the game is running');
+    if (Module['onGameStarted']) Module['onGameStarted']();
+});
+// clang-format on
+
+void Frame() {
+    BBGlfwGame* game = BBGlfwGame::_glfwGame;
+    int rate = game->UpdateRate();
+    double lead = rate > 0 ? kEarlyPart / rate : 0.0;
+    if (!game->Suspended() && !game->UpdateDue(lead)) return;
+    game->UpdatePass();
+    // A suspended game is drawn once more, as the desktop draws it before it
+    // waits for events.
+    if (game->Suspended() && renderedSuspended) return;
+    game->RenderGame();
+    renderedSuspended = game->Suspended();
+}
+
+// The browser's own actions on keys the game uses: arrows and Space scroll
+// the page, Backspace may go back, F1 opens help, F11 full screen.
+bool BrowserActsOn(unsigned long keyCode) {
+    switch (keyCode) {
+    case 8:
+    case 32:
+    case 37:
+    case 38:
+    case 39:
+    case 40:
+    case 112:
+    case 113:
+    case 122:
+        return true;
+    }
+    return false;
+}
+
+EM_BOOL OnBrowserKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
+    if (!WebGameHasFocus() || !BrowserActsOn(event->keyCode)) return EM_FALSE;
+    // Space types a character, which the browser sends only when the key
+    // press is left to it: it is handed to the game here instead.
+    if (eventType == EMSCRIPTEN_EVENT_KEYDOWN && event->keyCode == 32 && !event->ctrlKey && !event->altKey &&
+        !event->metaKey)
+        BBGlfwGame::OnChar(BBGlfwGame::_glfwGame->Window(), 32);
+    return EM_TRUE;
+}
+
+void OnGlfwError(int error, const char* description) {
+    std::printf("GLFW Error: err=%i, msg=%s\n", error, description);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+void BBGlfwGame::Run() {
+    SetDeviceWindow(640, 480, 6);
+    StartGame();
+    WebGameStarted();
+    // Registered after GLFW's own listeners, on the same target, so GLFW has
+    // seen the key when the browser's action is cancelled.
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnBrowserKey);
+    emscripten_set_keypress_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnBrowserKey);
+    // Never returns: the browser's frames go on, and the program is not seen
+    // to end when its main function would.
+    emscripten_set_main_loop(Frame, 0, 1);
+}
+
+// The browser presents the canvas when the frame function returns.
+void BBGlfwGame::SwapWindowBuffers() {}
+
+// Events arrive through GLFW's listeners between frames.
+void BBGlfwGame::ProcessWindowEvents(bool wait) {}
+
+bool BBGlfwGame::WindowFocused() {
+    return WebGameHasFocus() != 0;
+}
+
+// The page closes the program by closing itself.
+bool BBGlfwGame::WindowShouldClose() {
+    return false;
+}
+
+int BBTambroGame::Main(int argc, const char** argv) {
+    glfwSetErrorCallback(OnGlfwError);
+    if (!glfwInit()) {
+        std::puts("glfwInit failed");
+        std::fflush(stdout);
+        std::exit(-1);
+    }
+    glfwSetJoystickCallback(BBGlfwGame::OnJoystickEvent);
+
+    // The host lives for the whole page and is never collected.
+    BBTambroGame* game = new BBTambroGame();
+
+    try {
+        bb_std_main(argc, argv);
+    } catch (ThrowableObject* ex) {
+        game->Die(ex);
+    }
+
+    if (game->Delegate()) game->Run();
+    return 0;
+}

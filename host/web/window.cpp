@@ -1,0 +1,108 @@
+// The browser's window: the one canvas of the page, made once, its size and
+// the browser's full-screen mode, the screen as the only display mode, and
+// the cursor over the canvas.
+//
+// The canvas keeps one WebGL context for the whole run: a change between
+// windowed and full-screen play resizes it instead of making a new window,
+// so textures are never lost. Full screen is the browser's own.
+// The browser grants it only shortly after a key press or click, which the
+// F11 key and the options' line are. Leaving it with the browser's own key
+// (Escape) keeps the canvas at the full-screen size, shown scaled in the page.
+#include "host/glfw_game.h"
+
+#include <cstdlib>
+
+#include <GLFW/glfw3.h>
+#include <emscripten.h>
+
+int glfwGraphicsSeq = 0;
+
+// WebGL 1 is OpenGL ES 2.0.
+const GlApi BBGlfwGame::kDefaultGlApi = GlApi::kEs2;
+
+namespace {
+
+const int kFullscreen = 1;
+const int kDepthBuffer = 16;
+
+// clang-format off
+EM_JS(void, WebSetFullscreen, (int on), {
+    var canvas = Module['canvas'];
+    var inside = document.fullscreenElement || document.webkitFullscreenElement;
+    if (on && !inside) {
+        var ask = canvas.requestFullscreen || canvas.webkitRequestFullscreen;
+        if (ask) {
+            var asked = ask.call(canvas);
+            if (asked && asked.catch) asked.catch(function(e) { console.log('Full screen refused: ' + e.message); });
+        }
+    } else if (!on && inside) {
+        var leave = document.exitFullscreen || document.webkitExitFullscreen;
+        if (leave) {
+            var left = leave.call(document);
+            if (left && left.catch) left.catch(function() {});
+        }
+    }
+});
+
+EM_JS(int, WebScreenSize, (int height), {
+    return height ? screen.height : screen.width;
+});
+
+EM_JS(void, WebShowCursor, (int visible), {
+    Module['canvas'].style.cursor = visible ? "auto" : "none";
+});
+// clang-format on
+
+} // namespace
+
+void BBGlfwGame::SetDeviceWindow(int width, int height, int flags) {
+    _focus = false;
+
+    if (!_window) {
+        glfwDefaultWindowHints();
+        glfwWindowHint(GLFW_RED_BITS, 8);
+        glfwWindowHint(GLFW_GREEN_BITS, 8);
+        glfwWindowHint(GLFW_BLUE_BITS, 8);
+        glfwWindowHint(GLFW_ALPHA_BITS, 0);
+        glfwWindowHint(GLFW_DEPTH_BITS, (flags & kDepthBuffer) ? 32 : 0);
+        glfwWindowHint(GLFW_STENCIL_BITS, 0);
+        glfwWindowHint(GLFW_SAMPLES, 0);
+        _window = glfwCreateWindow(width, height, "Tumbledrift", nullptr, nullptr);
+        if (!_window) {
+            bbPrint("glfwCreateWindow FAILED!");
+            std::abort();
+        }
+        ++glfwGraphicsSeq;
+        _contextApi = GlApi::kEs2;
+        glfwMakeContextCurrent(_window);
+        if (_swapInterval >= 0) glfwSwapInterval(_swapInterval);
+
+        glfwSetKeyCallback(_window, OnKey);
+        glfwSetCharCallback(_window, OnChar);
+        glfwSetMouseButtonCallback(_window, OnMouseButton);
+        glfwSetCursorPosCallback(_window, OnCursorPos);
+    } else {
+        glfwSetWindowSize(_window, width, height);
+    }
+    WebSetFullscreen(flags & kFullscreen);
+    _width = width;
+    _height = height;
+}
+
+// The screen is the one mode there is.
+Array<BBDisplayMode*> BBGlfwGame::GetDisplayModes() {
+    Array<BBDisplayMode*> result(1);
+    gc_assign(result[0], GetDesktopMode());
+    return result;
+}
+
+BBDisplayMode* BBGlfwGame::GetDesktopMode() {
+    BBDisplayMode* mode = new BBDisplayMode;
+    mode->width = WebScreenSize(0);
+    mode->height = WebScreenSize(1);
+    return mode;
+}
+
+void BBGlfwGame::SetMouseVisible(bool visible) {
+    WebShowCursor(visible);
+}

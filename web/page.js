@@ -1,0 +1,130 @@
+// The game's page: checks that the browser can run the game, shows the
+// download of the code and data on a progress bar, then hands the canvas to
+// the game, whose own loading screen follows. Every failure ends in a
+// message on the page instead of a blank canvas.
+(function() {
+    'use strict';
+    var canvas = document.getElementById('canvas');
+    var cover = document.getElementById('cover');
+    var status = document.getElementById('status');
+    var progress = document.getElementById('progress');
+    var message = document.getElementById('message');
+    var stopped = false;
+
+    function fail(title, text) {
+        if (stopped) return;
+        stopped = true;
+        cover.hidden = false;
+        progress.hidden = true;
+        status.textContent = title;
+        message.textContent = text;
+        message.hidden = false;
+        console.log('Tumbledrift: ' + title + ' ' + text);
+    }
+
+    if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+        fail('This browser cannot run Tumbledrift.', 'It does not support WebAssembly. A current Firefox, Chrome, Edge or Safari does.');
+        return;
+    }
+    var probe = document.createElement('canvas');
+    if (!(probe.getContext('webgl') || probe.getContext('experimental-webgl'))) {
+        fail('This browser cannot run Tumbledrift.', 'WebGL is not available: it may be turned off in the browser\'s settings, or the graphics driver is not supported.');
+        return;
+    }
+
+    // Bytes of the two downloads, code and data, as they arrive.
+    var loaded = {wasm: 0, data: 0};
+    var total = {wasm: 0, data: 0};
+    function showProgress() {
+        var all = total.wasm + total.data;
+        if (all > 0) progress.value = (loaded.wasm + loaded.data) / all;
+        var mb = (loaded.wasm + loaded.data) / 1048576;
+        status.textContent = 'Downloading Tumbledrift\u2026 ' + mb.toFixed(1) + ' MB';
+    }
+
+    function downloadFailed(what) {
+        fail('The game could not be downloaded.', what + ' Check the connection and reload the page.');
+    }
+
+    var Module = window.Module = {
+        canvas: canvas,
+        // The game reads its own pictures and sounds: the browser need not decode them too.
+        noImageDecoding: true,
+        noAudioDecoding: true,
+        print: function(text) { console.log(text); },
+        printErr: function(text) { console.warn(text); },
+        // The data file's progress comes as "Downloading data... (loaded/total)".
+        setStatus: function(text) {
+            var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
+            if (m) {
+                loaded.data = +m[1];
+                total.data = +m[2];
+                showProgress();
+            }
+        },
+        // The code is fetched here rather than by the runtime, so its bytes count on the bar.
+        instantiateWasm: function(imports, done) {
+            fetch('tumbledrift.wasm', {credentials: 'same-origin'}).then(function(response) {
+                if (!response.ok) throw new Error('tumbledrift.wasm: ' + response.status + ' ' + response.statusText);
+                total.wasm = +(response.headers.get('X-Uncompressed-Length') || response.headers.get('Content-Length') || 0);
+                if (!response.body || !response.body.getReader) return response.arrayBuffer();
+                var reader = response.body.getReader();
+                var parts = [];
+                function pump() {
+                    return reader.read().then(function(step) {
+                        if (step.done) return new Blob(parts).arrayBuffer();
+                        parts.push(step.value);
+                        loaded.wasm += step.value.length;
+                        if (loaded.wasm > total.wasm) total.wasm = loaded.wasm;
+                        showProgress();
+                        return pump();
+                    });
+                }
+                return pump();
+            }).then(function(bytes) {
+                return WebAssembly.instantiate(bytes, imports);
+            }).then(function(result) {
+                done(result.instance, result.module);
+            }, function(error) {
+                downloadFailed('The game\'s code did not arrive (' + error.message + ').');
+            });
+            return {};
+        },
+        onGameStarted: function() {
+            cover.hidden = true;
+            canvas.focus();
+        },
+        onGameEnded: function(code) {
+            if (code === 0) {
+                stopped = true;
+                cover.hidden = false;
+                progress.hidden = true;
+                status.textContent = 'The game has ended.';
+                message.textContent = 'Reload the page to play again.';
+                message.hidden = false;
+            } else {
+                fail('The game stopped with an error.', 'Reload the page to play again.');
+            }
+        },
+        onAbort: function(what) {
+            if (/WebGL|glfwCreateWindow|context/i.test(String(what))) {
+                fail('This browser cannot run Tumbledrift.', 'No WebGL context could be made for the game.');
+            } else {
+                fail('The game stopped with an error.', String(what) + ' Reload the page to play again.');
+            }
+        }
+    };
+
+    // The data file's request fails in a handler of its own, which only the page sees.
+    window.addEventListener('error', function(event) {
+        var text = String(event.message || '');
+        if (/NetworkError|tumbledrift\.data|Not Found/i.test(text)) downloadFailed('The game\'s data did not arrive.');
+    });
+    // A click on the canvas gives the game the keyboard.
+    canvas.addEventListener('mousedown', function() { canvas.focus(); });
+
+    var script = document.createElement('script');
+    script.src = 'tumbledrift.js';
+    script.onerror = function() { downloadFailed('The game\'s script did not arrive.'); };
+    document.body.appendChild(script);
+})();

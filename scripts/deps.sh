@@ -27,7 +27,9 @@ for group in "$@"; do
         xvfb xauth xdotool libxtst-dev libx11-dev imagemagick sox vorbis-tools libvorbis-dev
         fonts-dejavu-core time strace
         postgresql chromium
-      ) ;;
+      )
+      # The browser tests' driver comes from npm: Debian's npm (and Node.js) unless one is there.
+      command -v npm >/dev/null || PACKAGES+=(npm) ;;
     fuzz) PACKAGES+=(clang-16 libclang-rt-16-dev llvm-16) ;;
     bench) PACKAGES+=(valgrind wrk libsdl2-dev time libbenchmark-dev xvfb xauth) ;;
     web) PACKAGES+=(emscripten) ;;

@@ -3,6 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
+# The browser tests: their driver (playwright-core, pinned by the lock file; the browser is Debian's
+# chromium from the test group) and the web build they load (build-web/site).
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+if [ -f scripts/web.sh ]; then bash scripts/web.sh; fi
 cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-tests -j"$(nproc)"
 # The score server's PostgreSQL tests use a local cluster; without one they skip and say why.

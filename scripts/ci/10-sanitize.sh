@@ -43,6 +43,8 @@ status=0
 # by strace, which test the file system's order of operations rather than memory. Every other
 # end-to-end test runs the sanitized game.
 timed='FrameworkE2E\.LoadingScreenShowsTheBackdropAndTheLogoSettles|FrameworkE2E\.F11GoesFullScreenAndBack|GameplayE2E\.|SaveKillE2E\.'
-ctest --output-on-failure -j"$(nproc)" -E "$timed" || status=$?
+# The browser suite too: what it runs beyond the server is the game as WebAssembly, which no
+# sanitizer sees, and the server's routes it uses run sanitized in the loopback tests.
+ctest --output-on-failure -j"$(nproc)" -E "$timed|^Browser\." || status=$?
 echo "sanitize: build $((built - start)) s, suite $(($(date +%s) - built)) s"
 exit "$status"

@@ -1,0 +1,139 @@
+// The web build's budgets in headless Chromium (SwiftShader) against a real tumbledrift-scores:
+//   - everything a first visit transfers (compressed as sent, heads included): at most 4 MB;
+//   - from navigation to the front page taking keys: at most 3.0 s;
+//   - a run in play at 640 x 480: median frame at most 16.7 ms, from requestAnimationFrame's intervals,
+//     with the time the game's own frame function takes in each (the rest is the browser's: WebGL on
+//     SwiftShader in the GPU process, compositing).
+// Prints FIGURE<TAB>budget<TAB>measured<TAB>ok|over|info lines, as the other benchmark scripts do.
+//   node bench/web/web_bench.js   (TD_SCORES_BINARY, TD_WEB_ROOT; bench/web/run_web_bench.sh sets them)
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const h = require('../../tests/web/lib/harness');
+
+const webRoot = process.env.TD_WEB_ROOT;
+const binary = process.env.TD_SCORES_BINARY;
+const PLAY_FRAMES = +(process.env.PLAY_FRAMES || 600);
+const ROUNDS = +(process.env.ROUNDS || 3);
+
+function figure(name, budget, value, unit, limit) {
+    const ok = limit === undefined ? 'info' : value <= limit ? 'ok' : 'over';
+    console.log(`${name}\t${budget}\t${typeof value === 'number' ? value.toFixed(unit === 'MB' ? 2 : 1) : value} ${unit}\t${ok}`);
+}
+
+function median(values) {
+    const s = [...values].sort((a, b) => a - b);
+    return s.length ? (s[(s.length - 1) >> 1] + s[s.length >> 1]) / 2 : NaN;
+}
+
+// In the page before its scripts: the game's WebGL context keeps its drawing buffer, so that a few
+// pixels can be read after each frame; the first frame that shows the front page (its title's
+// orange and the menu's white text) is timed; every animation frame's callbacks are timed.
+function instrument() {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function(kind, attributes) {
+        if (this.id === 'canvas' && /webgl/.test(kind)) attributes = Object.assign({}, attributes, {preserveDrawingBuffer: true});
+        return getContext.call(this, kind, attributes);
+    };
+    window.tdBench = {menuAt: 0, frames: [], busy: [], recording: false};
+    const share = (gl, x, y, w, hgt, test) => {
+        const px = new Uint8Array(w * hgt * 4);
+        gl.readPixels(x, 480 - y - hgt, w, hgt, gl.RGBA, gl.UNSIGNED_BYTE, px);
+        let n = 0;
+        for (let i = 0; i < px.length; i += 4) if (test(px[i], px[i + 1], px[i + 2])) n++;
+        return n / (w * hgt);
+    };
+    const raf = window.requestAnimationFrame.bind(window);
+    let last = 0, spent = 0;
+    window.requestAnimationFrame = cb => raf(t => {
+        const start = performance.now();
+        cb(t);
+        spent += performance.now() - start;
+    });
+    const watch = t => {
+        const b = window.tdBench;
+        if (b.recording && last) { b.frames.push(t - last); b.busy.push(spent); }
+        last = t; spent = 0;
+        const canvas = document.getElementById('canvas');
+        const gl = canvas && window.Module && window.Module.ctx;
+        if (!b.menuAt && gl && canvas.width === 640) {
+            const title = share(gl, 180, 85, 280, 50, (r, g, bl) => r > 200 && g > 120 && bl < 110);
+            const text = share(gl, 168, 310, 160, 20, (r, g, bl) => r > 235 && g > 235 && bl > 235);
+            if (title > 0.1 && text > 0.08) b.menuAt = performance.now();
+        }
+        raf(watch);
+    };
+    raf(watch);
+}
+
+async function round(server) {
+    const browser = await h.launch();
+    try {
+        const tab = await h.openPage(browser.context);
+        const page = tab.page;
+        await page.addInitScript(instrument);
+        let transferred = 0;
+        const sizes = [];
+        page.on('requestfinished', async request => {
+            const s = await request.sizes().catch(() => null);
+            if (s) sizes.push(s.responseBodySize + s.responseHeadersSize);
+        });
+        await page.goto(`${server.url}/play/`);
+        const menuAt = await h.until('the front page', () => page.evaluate(() => window.tdBench.menuAt), page);
+        transferred = sizes.reduce((a, b) => a + b, 0);
+
+        // A run on Hard, steered and flapped with real keys while the frames are timed.
+        await page.locator('#canvas').focus();
+        await h.press(page, 'z');
+        await h.press(page, 'ArrowDown');
+        await h.press(page, 'z');
+        await h.frames(page, 150); // the level slides in
+        await page.evaluate(() => { window.tdBench.recording = true; });
+        for (let n = 0; n < PLAY_FRAMES / 30; n++) {
+            const key = n % 4 < 2 ? 'ArrowRight' : 'ArrowLeft';
+            await page.keyboard.down(key);
+            await h.press(page, 'z', 6);
+            await h.frames(page, 18);
+            await page.keyboard.up(key);
+        }
+        const timing = await page.evaluate(() => ({frames: window.tdBench.frames, busy: window.tdBench.busy}));
+        return {menuMs: menuAt, transferred, timing, errors: tab.errors};
+    } finally {
+        await browser.close();
+    }
+}
+
+async function main() {
+    if (!webRoot || !fs.existsSync(path.join(webRoot, 'tumbledrift.wasm'))) {
+        console.error(`web_bench.js: no web build at ${webRoot}: run bash scripts/web.sh first`);
+        process.exit(2);
+    }
+    const folder = h.tempFolder('web-bench');
+    const server = await h.startServer({binary, webRoot, folder});
+    try {
+        const results = [];
+        for (let i = 0; i < ROUNDS; i++) results.push(await round(server));
+        const errors = results.flatMap(r => r.errors);
+        if (errors.length) console.error(`the page reported errors:\n  ${errors.join('\n  ')}`);
+        const files = fs.readdirSync(webRoot).map(f => `${f} ${(fs.statSync(path.join(webRoot, f)).size / 1048576).toFixed(2)} MB`);
+        figure(`first visit download, compressed (${results[0].transferred} bytes; on disk: ${files.join(', ')})`,
+               'at most 4 MB', results[0].transferred / 1048576, 'MB', 4);
+        const menus = results.map(r => r.menuMs / 1000);
+        figure(`navigation to the front page taking keys (median of ${ROUNDS}: ${menus.map(m => m.toFixed(2)).join(', ')} s)`,
+               'at most 3.0 s', median(menus), 's', 3.0);
+        const frames = results.flatMap(r => r.timing.frames);
+        const busy = results.flatMap(r => r.timing.busy);
+        const p95 = [...frames].sort((a, b) => a - b)[Math.floor(frames.length * 0.95)];
+        figure(`a Hard run in play, 640 x 480: median frame (${frames.length} frames; game's frame function ${median(busy).toFixed(1)} ms median)`,
+               'at most 16.7 ms', median(frames), 'ms', 16.7);
+        figure('a Hard run in play, 640 x 480: 95th percentile frame', '-', p95, 'ms');
+    } finally {
+        await server.stop();
+        fs.rmSync(folder, {recursive: true, force: true});
+    }
+}
+
+main().catch(e => {
+    console.error(e.stack || String(e));
+    process.exit(1);
+});

@@ -30,6 +30,11 @@ function(td_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
+  # Everything but the end-to-end programs also builds as td_unit_tests, the
+  # quick subset the package build runs.
+  if(TARGET td_unit_tests AND NOT "e2e" IN_LIST T_LABELS)
+    add_dependencies(td_unit_tests ${name})
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DISCOVERY_MODE PRE_TEST

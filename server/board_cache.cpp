@@ -36,17 +36,25 @@ void BoardCache::Recorded(const Submission& submission) {
             changed = true;
             continue;
         }
-        bool on_board =
-            std::find(b.identities.begin(), b.identities.end(), submission.identity) != b.identities.end();
-        int64_t score = t - 1 < static_cast<int>(submission.bests.size()) ? submission.bests[t - 1].score : 0;
-        bool full = static_cast<int>(b.entries.size()) >= b.rows_asked;
-        bool enters = score > 0 && (!full || b.entries.empty() || score > b.entries.back().score);
-        if (on_board || enters) {
+        if (Affects(b.rows_asked, b.entries, b.identities, t, submission)) {
             b.known = false;
             changed = true;
         }
     }
     if (changed) ++revision_;
+}
+
+bool BoardCache::Affects(int rows_asked, const std::vector<BoardEntry>& entries,
+                         const std::vector<std::string>& identities, int game_type,
+                         const Submission& submission) {
+    const bool on_board =
+        std::find(identities.begin(), identities.end(), submission.identity) != identities.end();
+    const int64_t score = game_type - 1 < static_cast<int>(submission.bests.size())
+                              ? submission.bests[static_cast<std::size_t>(game_type - 1)].score
+                              : 0;
+    const bool full = static_cast<int>(entries.size()) >= rows_asked;
+    const bool enters = score > 0 && (!full || entries.empty() || score > entries.back().score);
+    return on_board || enters;
 }
 
 void BoardCache::Clear() {

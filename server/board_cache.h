@@ -25,6 +25,11 @@ public:
     void Recorded(const Submission& submission);
     // Forgets everything (another process wrote to the store).
     void Clear();
+    // Whether a recorded submission could change a board read with LIMIT rows_asked as `entries`
+    // (with each line's identity): the player is on it, or their score could enter it.
+    static bool Affects(int rows_asked, const std::vector<BoardEntry>& entries,
+                        const std::vector<std::string>& identities, int game_type,
+                        const Submission& submission);
     // Moves on (never 0) each time Recorded or Clear forgets what a board held, and when Recorded
     // cannot tell because the board was not known.
     uint64_t Revision() const { return revision_; }

@@ -126,6 +126,8 @@ ORDER BY g, x.score DESC, x.reached
 )sql";
 
 constexpr int kMaxConnections = 16;
+// A board read that saw more changes come in than this is not kept.
+constexpr std::size_t kMostChangesWhileReading = 256;
 // About 90 bytes each: 1,000,000 players hold about 90 MB.
 constexpr std::size_t kMostPlayers = 1000000;
 // Waits between attempts to listen again, doubling from the first to the last.
@@ -242,6 +244,7 @@ public:
         if (changed) {
             // The answer to this request shows the change at once; the other servers hear of it.
             boards_.Recorded(submission);
+            Changed(submission);
             if (listening_ && read) players_.Raise(submission.identity, stored);
         } else if (listening_ && read && cleared_at_ <= start &&
                    players_.Stamp(submission.identity) <= start) {
@@ -259,13 +262,15 @@ public:
     std::vector<BoardEntry> Top(int game_type, int limit) override {
         std::vector<BoardEntry> board;
         if (game_type < 1 || game_type > kGameTypes || limit <= 0) return board;
-        uint64_t revision = 0;
+        uint64_t start = 0, news = 0;
         bool listening = false;
         {
             std::lock_guard<std::mutex> lock(cache_mutex_);
             listening = listening_;
             if (listening && boards_.Get(game_type, limit, board)) return board;
-            revision = boards_.Revision();
+            start = changes_base_ + changes_.size();
+            news = news_;
+            if (listening) ++reading_;
         }
         if (!listening) return TopUncached(game_type, limit);
         const int rows = std::max(limit, BoardCache::kRows);
@@ -273,6 +278,16 @@ public:
         std::vector<std::string> identities[kGameTypes + 1];
         const std::string count = std::to_string(rows);
         const char* values[] = {count.c_str()};
+        struct Reading { // ends the read however it ends
+            PostgresStore* store;
+            ~Reading() {
+                std::lock_guard<std::mutex> lock(store->cache_mutex_);
+                if (--store->reading_ == 0) {
+                    store->changes_base_ += store->changes_.size();
+                    store->changes_.clear();
+                }
+            }
+        } reading{this};
         Run("boards", 1, values, [&](PGresult* result) {
             for (int r = 0; r < PQntuples(result); ++r) {
                 const int type = std::stoi(PQgetvalue(result, r, 0));
@@ -285,9 +300,16 @@ public:
         });
         board = read[game_type];
         {
-            // Kept only when no news came in while the boards were read: it could be older than them.
+            // A change that came in while the boards were read may or may not be in them: kept only
+            // when none of those changes could touch what was read.
             std::lock_guard<std::mutex> lock(cache_mutex_);
-            if (listening_ && boards_.Revision() == revision)
+            bool keep = listening_ && cleared_at_ <= news && start >= changes_base_ &&
+                        changes_.size() < kMostChangesWhileReading;
+            for (std::size_t c = keep ? start - changes_base_ : changes_.size(); c < changes_.size() && keep;
+                 ++c)
+                for (int t = 1; t <= kGameTypes && keep; ++t)
+                    keep = !BoardCache::Affects(rows, read[t], identities[t], t, changes_[c]);
+            if (keep)
                 for (int t = 1; t <= kGameTypes; ++t)
                     boards_.Put(t, rows, std::move(read[t]), std::move(identities[t]));
         }
@@ -440,7 +462,17 @@ private:
         }
         players_.Learn(identity, name, scores, news_);
         // This server's own changes reached its boards when they were made.
-        if (token != token_) boards_.Recorded(AsSubmission(identity, scores));
+        if (token != token_) {
+            const Submission change = AsSubmission(identity, scores);
+            boards_.Recorded(change);
+            Changed(change);
+        }
+    }
+
+    // Kept while boards are being read, for them to tell whether they may be kept. Called under
+    // cache_mutex_.
+    void Changed(const Submission& change) {
+        if (reading_ > 0 && changes_.size() < kMostChangesWhileReading) changes_.push_back(change);
     }
 
     // A request found the database gone: the caches stop at once (the listening connection may
@@ -552,6 +584,9 @@ private:
     uint64_t cleared_at_ = 0; // news_ at the last drop
     PlayerCache players_{kMostPlayers};
     BoardCache boards_;
+    int reading_ = 0;                 // board reads under way
+    std::vector<Submission> changes_; // the changes heard of since the oldest of them began
+    std::size_t changes_base_ = 0;    // how many changes were heard of before changes_[0]
 
     std::thread listener_;
     int wake_[2] = {-1, -1}; // wakes the listener to stop or to connect afresh

@@ -4,6 +4,10 @@
 //   server_load_submissions <count>               one request target per line on standard output
 //   server_load_submissions <count> --send PORT   sends each once to 127.0.0.1:PORT (HTTP/1.0, four
 //                                                 connections at a time) and says how many got 200
+//   server_load_submissions <count> --mix LINES   LINES request targets of a day's traffic on the same
+//                                                 players: 95% the bests each player last sent (the game
+//                                                 sends them again after most runs, unchanged), 5% a new
+//                                                 best, and one page (GET /) in a hundred
 #include <arpa/inet.h>
 #include <atomic>
 #include <cstdlib>
@@ -45,19 +49,48 @@ bool Send(int port, const std::string& target) {
 int main(int argc, char** argv) {
     const long count = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 0;
     const bool sending = argc == 4 && std::strcmp(argv[2], "--send") == 0;
+    const bool mixing = argc == 4 && std::strcmp(argv[2], "--mix") == 0;
     const int port = sending ? std::atoi(argv[3]) : 0;
-    if (count <= 0 || count > 10000000 || (argc > 2 && !sending) ||
-        (sending && (port <= 0 || port > 65535))) {
-        std::cerr << "usage: server_load_submissions <count (1..10000000)> [--send PORT]\n";
+    const long lines = mixing ? std::strtol(argv[3], nullptr, 10) : 0;
+    if (count <= 0 || count > 10000000 || (argc > 2 && !sending && !mixing) ||
+        (sending && (port <= 0 || port > 65535)) || (mixing && (lines <= 0 || lines > 10000000))) {
+        std::cerr << "usage: server_load_submissions <count (1..10000000)> [--send PORT | --mix LINES]\n";
         return 2;
     }
     server_test::StartScrambler();
     std::mt19937 rng(520);
     std::vector<std::string> targets;
+    std::vector<server_test::Player> players;
     for (long i = 0; i < count; ++i) {
         server_test::Player p = server_test::RandomPlayer(rng);
         p.id_b = static_cast<int>(i); // distinct identities whatever the draw
         targets.push_back(server_test::Target(server_test::EscapedSubmission(p)));
+        players.push_back(p);
+    }
+    if (mixing) {
+        std::uniform_int_distribution<long> any_player(0, count - 1);
+        std::uniform_int_distribution<int> percent(0, 99), type(0, kZampGameTypes - 1), step(1, 1000);
+        for (long line = 0; line < lines; ++line) {
+            const int draw = percent(rng);
+            const long i = any_player(rng);
+            if (draw == 0) {
+                std::cout << "/\n";
+                continue;
+            }
+            if (draw <= 5) {
+                // A new best on a type with room below the score cap; the player's later
+                // resubmissions carry it.
+                server_test::Player& p = players[static_cast<std::size_t>(i)];
+                const int t = type(rng);
+                if (p.best[t] < 2000000000) {
+                    p.best[t] += step(rng);
+                    targets[static_cast<std::size_t>(i)] =
+                        server_test::Target(server_test::EscapedSubmission(p));
+                }
+            }
+            std::cout << targets[static_cast<std::size_t>(i)] << '\n';
+        }
+        return std::cout ? 0 : 1;
     }
     if (!sending) {
         for (const std::string& t : targets)

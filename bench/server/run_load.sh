@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Load test of the score server on loopback: wrk sends valid submissions from many players (made by
-# the game's own code) to a Release build of tumbledrift-scores, first with SQLite, then with
-# PostgreSQL, and prints requests per second and latency percentiles for each. Bounded in time;
-# runs under nice. The rate limit is off. Not part of the test suite.
+# the game's own code) to a Release build of tumbledrift-scores, with SQLite and then with two
+# servers on one PostgreSQL database, and prints requests per second and latency percentiles for
+# each. Two mixes: "resend", every request a player's unchanged bests (today's figure), and
+# "realistic", 95% unchanged resubmissions, 5% new bests and one page (GET /) in a hundred. Bounded in
+# time; runs under nice. The rate limit is off. Not part of the test suite.
 #   bash bench/server/run_load.sh
-# Besides wrk's own figures it prints the processor time per request of the server, of PostgreSQL's
-# processes and of wrk, and the request rate they allow on this machine when nothing else runs on it.
-# Settings: TD_LOAD_SECONDS (10 per store), TD_LOAD_CONNECTIONS (32), TD_LOAD_THREADS (2),
-# TD_LOAD_PLAYERS (20000), TD_LOAD_BUILD (build-load, a Release build folder),
+# Besides wrk's own figures it prints the processor time per request of the servers, of the
+# PostgreSQL processes serving this run's connections (no other database's) and of wrk, and the
+# request rate they allow on this machine when nothing else runs on it.
+# Settings: TD_LOAD_SECONDS (10 per run), TD_LOAD_CONNECTIONS (32, shared by the servers),
+# TD_LOAD_THREADS (2), TD_LOAD_PLAYERS (20000), TD_LOAD_MIXES ("resend realistic"),
+# TD_LOAD_BUILD (build-load: configured as a Release build when it has no CMakeCache.txt; a folder
+# that has one is left as it is configured and only the two programs are built in it),
 # TD_LOAD_POSTGRES_URL (default: the local test cluster from scripts/test-postgres.sh; "none" skips),
-# TD_LOAD_SERVER (a tumbledrift-scores binary to measure instead of the build's, to compare two).
+# TD_LOAD_SQLITE_SYNC (normal or full), TD_LOAD_SERVER (a tumbledrift-scores binary to measure instead
+# of the build's, to compare two).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -20,21 +26,30 @@ players="${TD_LOAD_PLAYERS:-20000}"
 build="${TD_LOAD_BUILD:-build-load}"
 [ "$seconds" -ge 1 ] && [ "$seconds" -le 120 ] || { echo "TD_LOAD_SECONDS must be 1..120" >&2; exit 2; }
 
+mixes="${TD_LOAD_MIXES:-resend realistic}"
+sqlite_sync="${TD_LOAD_SQLITE_SYNC:-normal}"
+
 bash scripts/deps.sh bench >&2
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTD_BUILD_TESTS=OFF >/dev/null
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTD_BUILD_TESTS=OFF >/dev/null
+fi
 cmake --build "$build" -j2 --target tumbledrift-scores server_load_submissions >&2
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
 
 server="${TD_LOAD_SERVER:-$build/server/tumbledrift-scores}"
 work=$(mktemp -d)
-server_pid=""
+server_pids=()
 cleanup() {
-  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  local pid
+  for pid in "${server_pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-"$build/bench/server/server_load_submissions" "$players" >"$work/submissions.txt"
-first=$(head -n 1 "$work/submissions.txt")
+"$build/bench/server/server_load_submissions" "$players" >"$work/resend.txt"
+# Long enough that a run rarely comes round to its new bests again.
+"$build/bench/server/server_load_submissions" "$players" --mix 300000 >"$work/realistic.txt"
+first=$(head -n 1 "$work/resend.txt")
 
 # A loopback port nothing answers on.
 free_port() {
@@ -46,74 +61,121 @@ free_port() {
   exit 1
 }
 
-# User plus system processor time of a process, in clock ticks; with "postgres", of the database's
-# server processes (their time counts towards what a request costs the machine).
+# User plus system processor time of processes, in clock ticks.
 cpu_ticks() {
-  if [ "$1" = postgres ]; then
-    local pids
-    pids=$(pgrep -u postgres | sed 's|.*|/proc/&/stat|')
-    # shellcheck disable=SC2086
-    [ -n "$pids" ] && cat $pids 2>/dev/null | awk '{t += $14 + $15} END {print t + 0}' || echo 0
-  else
-    awk '{print $14 + $15}' "/proc/$1/stat"
-  fi
+  local pid total=0
+  for pid in "$@"; do
+    [ -r "/proc/$pid/stat" ] && total=$((total + $(awk '{print $14 + $15}' "/proc/$pid/stat")))
+  done
+  echo "$total"
 }
 
-# run_one <label> <db>: starts the server on <db>, fills the store with one pass over the players,
-# then measures.
-run_one() {
-  local label="$1" db="$2" port
+# The PostgreSQL server processes serving this run's connections (marked by their application name).
+db_pids() {
+  [ -n "${pg_url:-}" ] && [ "${pg_url:-}" != none ] || return 0
+  psql "$pg_url" -XqtAc "select pid from pg_stat_activity where application_name = '$app'" 2>/dev/null || true
+}
+
+# start_server <db>: starts a server on <db> and waits until it answers; its port in $started_port.
+start_server() {
+  local port
   port=$(free_port)
-  nice -n 10 "$server" --listen "127.0.0.1:$port" --db "$db" --rate-limit 0 \
-    --log-level error >"$work/$label.log" 2>&1 &
-  server_pid=$!
+  nice -n 10 "$server" --listen "127.0.0.1:$port" --db "$1" --rate-limit 0 --sqlite-sync "$sqlite_sync" \
+    --log-level error >>"$work/server.log" 2>&1 &
+  server_pids+=($!)
   for _ in $(seq 1 100); do
     curl -sf -o /dev/null "http://127.0.0.1:$port/scores.json" && break
     sleep 0.1
   done
   if ! curl -gsf -o /dev/null "http://127.0.0.1:$port$first"; then
-    echo "$label: the server does not accept a valid submission; its log:" >&2
-    cat "$work/$label.log" >&2
+    echo "the server does not accept a valid submission; its log:" >&2
+    cat "$work/server.log" >&2
     return 1
   fi
+  started_port=$port
+}
+
+stop_servers() {
+  local pid
+  for pid in "${server_pids[@]}"; do kill "$pid"; wait "$pid" 2>/dev/null || true; done
+  server_pids=()
+}
+
+# run_one <label> <db> <servers>: starts the servers on <db>, fills the store with one pass over the
+# players, then measures each mix, wrk's connections shared between the servers.
+run_one() {
+  local label="$1" db="$2" count="$3" ports=() i
+  for ((i = 0; i < count; i++)); do
+    start_server "$db" || return 1
+    ports+=("$started_port")
+  done
   # Every player sends once before the measurement, which then sees the steady state of a known
   # population: the game sends its bests again after most runs, mostly unchanged.
   local filled=$SECONDS
-  nice -n 10 "$build/bench/server/server_load_submissions" "$players" --send "$port" >"$work/$label.fill" ||
+  nice -n 10 "$build/bench/server/server_load_submissions" "$players" --send "${ports[0]}" >"$work/$label.fill" ||
     { echo "$label: filling the store failed: $(cat "$work/$label.fill")" >&2; return 1; }
   echo "$label filled in $((SECONDS - filled)) s: $(cat "$work/$label.fill")"
-  local figures before after
-  before=$(cpu_ticks "$server_pid")
-  local db_before db_after
-  db_before=$(cpu_ticks postgres)
-  figures=$(TD_SUBMISSIONS="$work/submissions.txt" nice -n 10 /usr/bin/time -f "wrk_cpu_s=%U+%S" \
-    -o "$work/wrk.time" wrk -t "$threads" -c "$connections" -d "$seconds" --timeout 5s \
-    -s bench/server/submissions.lua "http://127.0.0.1:$port" | grep '^load:')
-  after=$(cpu_ticks "$server_pid")
-  db_after=$(cpu_ticks postgres)
-  # Processor time per request, of the server, the database and wrk: figures that depend little on
-  # what else runs. The cores divided by their sum is the rate the machine could reach with nothing
-  # else on it.
-  local requests=${figures#*requests=}
-  requests=${requests%% *}
-  [ "$requests" -gt 0 ] || requests=1
-  local server_us=$(( (after - before) * 1000000 / $(getconf CLK_TCK) / requests ))
-  local db_us=0
-  [ "$label" = postgresql ] && db_us=$(( (db_after - db_before) * 1000000 / $(getconf CLK_TCK) / requests ))
-  local wrk_us
-  wrk_us=$(awk -v r="$requests" -F= '/wrk_cpu_s/ {split($2, t, "+"); printf "%d", (t[1] + t[2]) * 1e6 / r}' "$work/wrk.time")
-  local total_us=$((server_us + db_us + wrk_us))
-  echo "$label ${figures#load: } server_cpu_us=$server_us database_cpu_us=$db_us wrk_cpu_us=$wrk_us" \
-    "idle_machine_ceiling_rps=$(( $(nproc) * 1000000 / (total_us > 0 ? total_us : 1) ))"
-  kill "$server_pid"
-  wait "$server_pid" 2>/dev/null || true
-  server_pid=""
+  local mix
+  for mix in $mixes; do
+    local before after db_before db_after pids
+    pids=$(db_pids)
+    before=$(cpu_ticks "${server_pids[@]}")
+    # shellcheck disable=SC2086
+    db_before=$(cpu_ticks $pids)
+    for ((i = 0; i < count; i++)); do
+      TD_SUBMISSIONS="$work/$mix.txt" nice -n 10 /usr/bin/time -f "wrk_cpu_s=%U+%S" -o "$work/wrk$i.time" \
+        wrk -t "$(( threads > count ? threads / count : 1 ))" -c "$(( connections / count ))" -d "$seconds" \
+        --timeout 5s -s bench/server/submissions.lua "http://127.0.0.1:${ports[$i]}" >"$work/wrk$i.out" &
+    done
+    wait_for_wrk "$count"
+    after=$(cpu_ticks "${server_pids[@]}")
+    # Connections the servers opened during the run count from their start.
+    pids=$(printf '%s\n' $pids $(db_pids) | sort -u)
+    # shellcheck disable=SC2086
+    db_after=$(cpu_ticks $pids)
+    # Requests and errors add up; the rate too, as the runs overlap; of the latencies the worse is kept.
+    local figures
+    figures=$(cat "$work"/wrk*.out | awk '/^load:/ {
+        for (f = 2; f <= NF; f++) { split($f, kv, "="); k = kv[1]; v = kv[2];
+          if (k ~ /_ms$/) { if (v > m[k]) m[k] = v } else if (k == "seconds") { s = v } else { a[k] += v } } }
+      END { printf "requests=%d seconds=%s rps=%.0f p50_ms=%.3f p99_ms=%.3f max_ms=%.3f non2xx=%d connect_errors=%d read_errors=%d write_errors=%d timeouts=%d",
+            a["requests"], s, a["rps"], m["p50_ms"], m["p99_ms"], m["max_ms"], a["non2xx"], a["connect_errors"],
+            a["read_errors"], a["write_errors"], a["timeouts"] }')
+    rm -f "$work"/wrk*.out
+    # Processor time per request, of the servers, the database and wrk: figures that depend little on
+    # what else runs. The cores divided by their sum is the rate the machine could reach with nothing
+    # else on it.
+    local requests=${figures#*requests=}
+    requests=${requests%% *}
+    [ "$requests" -gt 0 ] || requests=1
+    local tck
+    tck=$(getconf CLK_TCK)
+    local server_us=$(( (after - before) * 1000000 / tck / requests ))
+    local db_us=$(( (db_after - db_before) * 1000000 / tck / requests ))
+    local wrk_us
+    wrk_us=$(cat "$work"/wrk*.time | awk -v r="$requests" -F= '/wrk_cpu_s/ {split($2, t, "+"); s += t[1] + t[2]} END {printf "%d", s * 1e6 / r}')
+    rm -f "$work"/wrk*.time
+    local total_us=$((server_us + db_us + wrk_us))
+    echo "$label $mix $figures server_cpu_us=$server_us database_cpu_us=$db_us wrk_cpu_us=$wrk_us" \
+      "idle_machine_ceiling_rps=$(( $(nproc) * 1000000 / (total_us > 0 ? total_us : 1) ))"
+  done
+  stop_servers
+}
+
+# Waits for the wrk runs started in the background (not for the servers).
+wait_for_wrk() {
+  local pid
+  for pid in $(jobs -pr); do
+    case " ${server_pids[*]} " in *" $pid "*) ;; *) wait "$pid" ;; esac
+  done
 }
 
 echo "machine: $(nproc) cores; before: $(uptime | sed 's/.*load average/load average/')"
-echo "server: $server"
-echo "wrk: $threads threads, $connections connections, $seconds s per store, $players players"
-run_one sqlite "$work/scores.sqlite"
+echo "server: $server (build type ${build_type:-unknown}); SQLite sync: $sqlite_sync"
+echo "wrk: $threads threads, $connections connections, $seconds s per run, $players players; mixes: $mixes"
+app="td_load_$$"
+pg_url=""
+run_one sqlite "$work/scores.sqlite" 1
 
 pg_url="${TD_LOAD_POSTGRES_URL:-}"
 if [ -z "$pg_url" ]; then
@@ -122,12 +184,12 @@ fi
 if [ "$pg_url" = none ]; then
   echo "postgresql skipped: TD_LOAD_POSTGRES_URL is none, or no local cluster could start"
 else
-  # A schema of its own, dropped afterwards.
+  # A schema of its own, dropped afterwards; the servers' connections carry this run's name.
   schema="td_load_$$"
   psql "$pg_url" -Xqc "create schema $schema" >/dev/null
   sep='?'
   case "$pg_url" in *\?*) sep='&' ;; esac
-  run_one postgresql "$pg_url${sep}options=-csearch_path%3D$schema" || true
+  run_one postgresql-2-servers "$pg_url${sep}options=-csearch_path%3D$schema&application_name=$app" 2 || true
   psql "$pg_url" -Xqc "set client_min_messages to warning; drop schema $schema cascade" >/dev/null
 fi
 echo "after: $(uptime | sed 's/.*load average/load average/')"

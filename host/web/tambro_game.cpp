@@ -14,6 +14,9 @@
 // IndexedDB before the program starts (start.js).
 #include "host/glfw_game.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <GLFW/glfw3.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -80,6 +83,13 @@ EM_BOOL OnBrowserKey(int eventType, const EmscriptenKeyboardEvent* event, void*)
     return EM_TRUE;
 }
 
+// A hidden page gets no frames, so the focus rule is run at once: the game
+// is suspended (its music paused) while the page cannot be seen.
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent*, void*) {
+    BBGlfwGame::_glfwGame->UpdateEvents();
+    return EM_FALSE;
+}
+
 void OnGlfwError(int error, const char* description) {
     std::printf("GLFW Error: err=%i, msg=%s\n", error, description);
     std::fflush(stdout);
@@ -95,6 +105,7 @@ void BBGlfwGame::Run() {
     // seen the key when the browser's action is cancelled.
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnBrowserKey);
     emscripten_set_keypress_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnBrowserKey);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibilityChange);
     // Never returns: the browser's frames go on, and the program is not seen
     // to end when its main function would.
     emscripten_set_main_loop(Frame, 0, 1);

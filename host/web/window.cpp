@@ -26,16 +26,26 @@ const int kFullscreen = 1;
 const int kDepthBuffer = 16;
 
 // clang-format off
-EM_JS(void, WebSetFullscreen, (int on), {
+// The canvas's pixels, and the browser's full screen on or off. GLFW's own
+// resizing is not used: it asks for full screen itself (with the pointer
+// locked) whenever the size is the screen's.
+EM_JS(void, WebSetCanvas, (int width, int height, int fullscreen), {
     var canvas = Module['canvas'];
+    canvas.width = width;
+    canvas.height = height;
+    // GLFW's record of the window's size, which its framebuffer size reports.
+    if (typeof GLFW !== 'undefined' && GLFW.active) {
+        GLFW.active.width = width;
+        GLFW.active.height = height;
+    }
     var inside = document.fullscreenElement || document.webkitFullscreenElement;
-    if (on && !inside) {
+    if (fullscreen && !inside) {
         var ask = canvas.requestFullscreen || canvas.webkitRequestFullscreen;
         if (ask) {
             var asked = ask.call(canvas);
-            if (asked && asked.catch) asked.catch(function(e) { console.log('Full screen refused: ' + e.message); });
+            if (asked && asked.catch) asked.catch(function(e) { console.log('Tumbledrift: full screen refused (' + e.message + ')'); });
         }
-    } else if (!on && inside) {
+    } else if (!fullscreen && inside) {
         var leave = document.exitFullscreen || document.webkitExitFullscreen;
         if (leave) {
             var left = leave.call(document);
@@ -81,10 +91,8 @@ void BBGlfwGame::SetDeviceWindow(int width, int height, int flags) {
         glfwSetCharCallback(_window, OnChar);
         glfwSetMouseButtonCallback(_window, OnMouseButton);
         glfwSetCursorPosCallback(_window, OnCursorPos);
-    } else {
-        glfwSetWindowSize(_window, width, height);
     }
-    WebSetFullscreen(flags & kFullscreen);
+    WebSetCanvas(width, height, flags & kFullscreen);
     _width = width;
     _height = height;
 }

@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # CI: the installed game and the Debian package, on a fresh machine as root.
 #
-#  1. A Release build of its own (build-package, or $BUILD_DIR).
+#  1. The source tarball (tumbledrift-VERSION.tar.gz, CPack's source
+#     generator) unpacked in an empty folder: it holds the README and its two
+#     commands and no build folders. Its Release build is the package build;
+#     the unit tests (every test program but the end-to-end ones) are built
+#     with it and pass. With BUILD_DIR set, the working tree is built there
+#     instead, without its tests (a quicker rerun of the checks below).
 #  2. `cmake --install` into a temporary prefix (its path holds a space); the
 #     layout is checked and the installed game is started under Xvfb from
 #     another folder: its window opens, it reads its pictures and sounds from
@@ -22,10 +27,11 @@
 #  5. `apt-get remove` leaves none of the package's files behind.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-BUILD="${BUILD_DIR:-build-package}"
+BUILD="${BUILD_DIR:-}"
 APP_ID=org.tumbledrift.Tumbledrift
 
-bash scripts/deps.sh package
+# The unit tests of the tarball's build need the test group too.
+bash scripts/deps.sh package test
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/td_package.XXXXXX")"
 xvfb_pid=""
@@ -118,13 +124,61 @@ if env -u XDG_DATA_HOME -u HOME "$launcher" >/dev/null 2>&1; then fail "launcher
 ok "launcher: starts the game in \$XDG_DATA_HOME/tumbledrift or ~/.local/share/tumbledrift, made when missing"
 
 # ---------------------------------------------------------------------------
-echo "=== package: Release build in $BUILD"
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DTD_BUILD_TESTS=OFF -DTD_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$BUILD" -j"$(nproc)" >"$work/build.log" 2>&1 || {
-    tail -40 "$work/build.log"
-    fail "Release build"
+build_log() { # build_log <what> <command...>: the command's output goes to a log, shown when it fails
+    local what="$1"
+    shift
+    "$@" >"$work/build.log" 2>&1 || {
+        tail -40 "$work/build.log"
+        fail "$what"
+    }
 }
-ok "Release build"
+if [ -n "$BUILD" ]; then
+    echo "=== package: Release build of the working tree in $BUILD"
+    build_log "configure" cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DTD_BUILD_TESTS=OFF \
+        -DTD_BUILD_BENCHMARKS=OFF
+    build_log "Release build" cmake --build "$BUILD" -j"$(nproc)"
+    ok "Release build"
+else
+    echo "=== package: the source tarball"
+    build_log "configure for the source tarball" cmake -S . -B "$work/source-config" -DTD_BUILD_TESTS=OFF \
+        -DTD_BUILD_BENCHMARKS=OFF
+    version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$work/source-config/CMakeCache.txt")"
+    tarball="$work/source-config/tumbledrift-$version.tar.gz"
+    build_log "cpack --config CPackSourceConfig.cmake" \
+        sh -c 'cd "$1" && cpack --config CPackSourceConfig.cmake' sh "$work/source-config"
+    [ -f "$tarball" ] || fail "the source tarball is tumbledrift-$version.tar.gz"
+    mkdir "$work/unpacked"
+    tar -xzf "$tarball" -C "$work/unpacked"
+    [ "$(ls -A "$work/unpacked")" = "tumbledrift-$version" ] || fail "the tarball unpacks into tumbledrift-$version/"
+    src="$work/unpacked/tumbledrift-$version"
+    for f in README.md LICENSE CHANGELOG.md CMakeLists.txt scripts/play.sh scripts/test.sh scripts/deps.sh data/520/gfx.png; do
+        [ -f "$src/$f" ] || fail "the source tarball holds $f"
+    done
+    grep -q "bash scripts/play.sh" "$src/README.md" && grep -q "bash scripts/test.sh" "$src/README.md" ||
+        fail "the tarball's README names its two set-up commands"
+    if find "$src" -maxdepth 1 -name 'build*' | grep -q . || [ -e "$src/.git" ]; then
+        fail "the source tarball holds no build folders and no version control"
+    fi
+    ok "source tarball $(basename "$tarball"): $(tar -tzf "$tarball" | wc -l) entries, $(du -k "$tarball" | cut -f1) KB"
+
+    # The package build is the tarball's Release build; installing and packaging
+    # need only what is built here, not every test program (no install-all).
+    BUILD="$src/build"
+    echo "=== package: Release build of the unpacked tarball in $BUILD, with its unit tests"
+    started=$SECONDS
+    build_log "configure the unpacked tarball" cmake -S "$src" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release \
+        -DTD_BUILD_BENCHMARKS=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON
+    build_log "Release build of the unpacked tarball" cmake --build "$BUILD" -j"$(nproc)" --target \
+        tumbledrift tumbledrift-scores td_data td_packaging_files td_unit_tests
+    ok "Release build of the unpacked tarball with its unit tests ($((SECONDS - started)) s)"
+    started=$SECONDS
+    # End-to-end programs are not built here; CTest stands in a NOT_BUILT test for each.
+    (cd "$BUILD" && ctest -j"$(nproc)" -LE e2e -E '_NOT_BUILT$' --output-on-failure) >"$work/unit.log" 2>&1 || {
+        grep -E "Failed|\*\*\*|tests passed" "$work/unit.log" | tail -40
+        fail "the unpacked tarball's unit tests pass"
+    }
+    ok "the unpacked tarball's unit tests: $(grep -o '[0-9]* tests passed.*' "$work/unit.log" | head -n1 || true) ($((SECONDS - started)) s)"
+fi
 
 # One display for every start of the game.
 exec 3>"$work/display"

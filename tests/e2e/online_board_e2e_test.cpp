@@ -128,6 +128,11 @@ private:
 
 constexpr const char* kName = "Oame9        "; // what the key presses below make of "Name"
 
+// Parts of the 640 x 480 window whose white texts show a page's state: the menu's items, and the name
+// entry's letters and arrows.
+constexpr int kMenu[4] = {150, 340, 170, 130};
+constexpr int kNameBoxes[4] = {150, 170, 345, 120};
+
 // A record with local bests from earlier runs, no runs counted yet, and the fresh name "Name" (no
 // name entered), written by the game's own writer.
 std::string RecordWithBests() {
@@ -168,9 +173,51 @@ class OnlineBoardE2E : public GameTest {
 protected:
     void Press(const char* key) { PressKey(key, 250); }
 
-    // Waits up to 15 seconds for the server to have answered `count` submissions.
-    bool WaitForAccepted(const ScoreServerProcess& server, int count) {
-        for (int i = 0; i < 150; ++i) {
+    // The white of the texts in a part of the window (x, y, width, height); everything else black.
+    // Menus and the name entry draw their state in white over backdrops that keep moving
+    // (sparkles, birds, a scrolling pattern that shows through the name boxes).
+    Image WhiteIn(const int (&part)[4]) {
+        Image image = x().Screenshot(window()).Crop(part[0], part[1], part[2], part[3]);
+        for (std::size_t i = 0; i + 2 < image.rgb.size(); i += 3) {
+            const bool white = image.rgb[i] > 220 && image.rgb[i + 1] > 220 && image.rgb[i + 2] > 220;
+            image.rgb[i] = image.rgb[i + 1] = image.rgb[i + 2] = white ? 255 : 0;
+        }
+        return image;
+    }
+
+    // Waits (60 s at most) until the white in `part` differs from `before`, then until it has stood
+    // still for 400 ms: the game took the key and the page settled, however long a busy machine takes.
+    bool ChangedAndSettled(const Image& before, const int (&part)[4]) {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        Image last = before;
+        bool changed = false;
+        auto same_since = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() < give_up) {
+            WaitFrames(50);
+            Image now = WhiteIn(part);
+            const auto at = std::chrono::steady_clock::now();
+            if (now.CountDifferent(last) != 0) {
+                changed = changed || now.CountDifferent(before) != 0;
+                same_since = at;
+                last = std::move(now);
+            } else if (changed && at - same_since >= std::chrono::milliseconds(400)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // A key pressed, then waited on until what `part` shows has changed and settled.
+    void PressAndSettle(const char* key, const int (&part)[4]) {
+        const Image before = WhiteIn(part);
+        Press(key);
+        ASSERT_TRUE(ChangedAndSettled(before, part)) << key << " changed nothing that settled on the screen";
+    }
+
+    // Waits up to polls tenths of a second (60 s) for the server to have answered `count`
+    // submissions.
+    bool WaitForAccepted(const ScoreServerProcess& server, int count, int polls = 600) {
+        for (int i = 0; i < polls; ++i) {
             if (server.Accepted() >= count) return true;
             WaitFrames(100);
         }
@@ -186,28 +233,24 @@ TEST_F(OnlineBoardE2E, ANameEnteredAndARunFinishedPutThePlayerOnTheOnlineBoard) 
     options.env.emplace_back("TUMBLEDRIFT_SCORE_URL", server.Url());
     options.writeState = true;
     options.state = RecordWithBests();
-    ASSERT_TRUE(StartGame(options));
-    x().Focus(window());
-    WaitFrames(3000);
-    ASSERT_TRUE(game().Running());
+    StartAtFrontPage(options);
+    ASSERT_TRUE(WaitForStill()) << "the front page never settled";
 
     // No name yet: nothing is sent, and the difficulty page has no online board.
-    Press("z");
-    WaitFrames(1500);
+    PressAndSettle("z", kMenu);
     const Image without = x().Screenshot(window());
     Keep(without, "difficulty-page-without-online-board");
     EXPECT_EQ(server.Accepted(), 0) << server.Log();
     EXPECT_EQ(StoredBoard(server.Db(), 2), "");
-    Press("x"); // back to the front page, "Start Game" selected
+    PressAndSettle("x", kMenu); // back to the front page, "Start Game" selected
 
     // The name entry: "Name" becomes "Oame9" (up on box 0, four boxes right, down on the space).
-    Press("Down");
-    Press("z");
-    WaitFrames(300);
-    Press("Up");
+    PressAndSettle("Down", kMenu);
+    PressAndSettle("z", kNameBoxes);
+    PressAndSettle("Up", kNameBoxes);
     for (int i = 0; i < 4; ++i)
-        Press("Right");
-    Press("Down");
+        PressAndSettle("Right", kNameBoxes);
+    PressAndSettle("Down", kNameBoxes);
     Keep(x().Screenshot(window()), "name-entry");
     Press("Return");
     ASSERT_TRUE(WaitForAccepted(server, 1)) << "finishing the name sent nothing:\n" << server.Log();
@@ -216,23 +259,30 @@ TEST_F(OnlineBoardE2E, ANameEnteredAndARunFinishedPutThePlayerOnTheOnlineBoard) 
     EXPECT_EQ(StoredBoard(server.Db(), 3), std::string(kName) + "=777/1\n");
 
     // The difficulty page now shows the online board ("Normal" highlighted: 5210 by Oame9).
-    Press("Up"); // from the name item to "Start Game"
-    Press("z");
-    WaitFrames(1500);
+    PressAndSettle("Up", kMenu); // from the name item to "Start Game"
+    PressAndSettle("z", kMenu);
     const Image with = x().Screenshot(window());
     Keep(with, "difficulty-page-with-online-board");
     EXPECT_GT(LeftQuarterDifference(without, with), 1500) << "no online board on the difficulty page";
 
     // A run: "Easy", started, paused and quit from the pause menu. The first finished run is sent.
-    Press("Up");
+    PressAndSettle("Up", kMenu);
+    const Image difficulty = x().Screenshot(window());
     Press("z");
-    WaitFrames(2000);
-    Press("Escape");
-    WaitFrames(500);
-    Press("Up");
-    Press("z");
-    ASSERT_TRUE(WaitForAccepted(server, 2)) << "the finished run sent nothing:\n" << server.Log();
-    WaitFrames(2000);
+    ASSERT_TRUE(WaitForChange(difficulty, 20000)) << "the run did not start";
+    // Escape pauses once the level has slid in and play begins (a paused game stands still), and Up
+    // and z quit from the pause menu, which ends the run. A try that came too early (or a press the
+    // game did not take) sends nothing: tried again, as the game's state, not a time, says.
+    bool sent = false;
+    for (int attempt = 0; attempt < 6 && !sent; ++attempt) {
+        Press("Escape");
+        WaitForStill(400, 5000);
+        Press("Up");
+        Press("z");
+        sent = WaitForAccepted(server, 2, 100);
+    }
+    ASSERT_TRUE(sent || WaitForAccepted(server, 2)) << "the finished run sent nothing:\n" << server.Log();
+    ASSERT_TRUE(ChangedAndSettled(Image(), kMenu)) << "the difficulty page never settled";
     const Image after = x().Screenshot(window());
     Keep(after, "difficulty-page-after-the-run");
     EXPECT_GT(LeftQuarterDifference(without, after), 1500) << "no online board after the run";

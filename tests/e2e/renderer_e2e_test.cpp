@@ -42,17 +42,26 @@ protected:
             WaitFrames(50);
     }
 
-    // The window's picture once two screenshots in a row agree (up to 30 seconds).
+    // The window's picture once something is drawn in it (a new window is black until the game's first
+    // frame) and two screenshots in a row agree (up to 60 seconds: the sanitized game is slow).
     Image AtRest(unsigned long w) {
         Image before = x().Screenshot(w);
-        for (int i = 0; i < 150; ++i) {
+        for (int i = 0; i < 300; ++i) {
             WaitFrames(200);
             Image now = x().Screenshot(w);
-            bool still = now.CountDifferent(before) == 0;
+            bool still = now.CountDifferent(before) == 0 && Drawn(now);
             before = now;
             if (still) break;
         }
         return before;
+    }
+
+    // Whether the picture holds more than one colour over a good part of it.
+    static bool Drawn(const Image& shot) {
+        Image blank = shot;
+        for (size_t i = 3; i < blank.rgb.size(); ++i)
+            blank.rgb[i] = blank.rgb[i % 3];
+        return shot.CountDifferent(blank) > shot.width * shot.height / 10;
     }
 
     // The game's window once it has this size and is shown (up to 10 seconds); 0 if none.
@@ -96,6 +105,7 @@ TEST_F(RendererE2E, Es2FullScreenAndBackKeepsEveryPicture) {
     ASSERT_NE(windowed, 0u) << "did not come back to 640 x 480";
     Image after = AtRest(windowed);
     td_test::KeepShot(after, "renderer-shots", "windowed-again-es2");
+    EXPECT_TRUE(Drawn(fullShot));
     // The resting menu again, every picture in place.
     EXPECT_EQ(after.CountDifferent(before), 0);
     EXPECT_TRUE(game().Running());

@@ -3,7 +3,9 @@
 // URLs that cannot open (their messages never show the password). Each test works in a schema of
 // its own; without TD_TEST_POSTGRES_URL the tests skip and say why.
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
+#include <chrono>
 #include <random>
 #include <string>
 #include <thread>
@@ -195,6 +197,63 @@ TEST_F(PgStoreTest, AnUnreachableDatabaseGivesAClearErrorUntilItIsBack) {
     forwarder.Resume();
     store->Record(Player(2, "Bob", {20}));
     EXPECT_EQ(Board(*store, 1), "Bob=20\nAnn=10\n");
+}
+
+// Health is empty while the database answers and says why while it is away; the store listens again
+// by itself once the database is back.
+TEST_F(PgStoreTest, HealthSaysWhyWhileTheDatabaseIsAwayAndRecovers) {
+    td_test::PgForwarder forwarder(td_test::PortOf(db_.BaseUrl()));
+    auto store = OpenPostgresStore(td_test::WithPort(db_.Url(), forwarder.Port()));
+    EXPECT_EQ(store->Health(), "");
+    forwarder.Cut();
+    EXPECT_THROW(store->Record(Player(1, "Ann", {10})), StoreError);
+    const std::string down = store->Health();
+    EXPECT_NE(down.find("PostgreSQL"), std::string::npos) << down;
+    EXPECT_EQ(down.find('\n'), std::string::npos) << down;
+    forwarder.Resume();
+    std::string health = down;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!health.empty() && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5)); // between polls of its health
+        health = store->Health();
+    }
+    EXPECT_EQ(health, "") << "the store did not come back";
+    store->Record(Player(1, "Ann", {10}));
+    EXPECT_EQ(Board(*store, 1), "Ann=10\n");
+}
+
+// With the tables locked by another session (and a short lock time-out for the store's own
+// connections), an unchanged resubmission is still answered, a new best is not: the first never
+// reached the database.
+TEST_F(PgStoreTest, AnUnchangedResubmissionIsAnsweredWithoutTheDatabase) {
+    std::string url = db_.Url();
+    const size_t options = url.find("options=");
+    ASSERT_NE(options, std::string::npos);
+    const size_t end = url.find('&', options);
+    url.insert(end == std::string::npos ? url.size() : end, "%20-clock_timeout%3D300");
+    auto store = OpenPostgresStore(url);
+    const Submission ann = Player(1, "Ann", {10, 20});
+    store->Record(ann);
+
+    PGconn* locker = PQconnectdb(db_.Url().c_str());
+    ASSERT_EQ(PQstatus(locker), CONNECTION_OK);
+    bool answered = false;
+    // The store learns the stored name from its own statement or its own notification: resend until
+    // it knows (what the store says, not a time).
+    for (int round = 0; round < 50 && !answered; ++round) {
+        store->Record(ann);
+        PQclear(PQexec(locker, "BEGIN; LOCK TABLE td_players, td_bests IN ACCESS EXCLUSIVE MODE"));
+        try {
+            store->Record(ann);
+            answered = true;
+            EXPECT_THROW(store->Record(Player(1, "Ann", {11, 20})), StoreError) << "the lock holds";
+        } catch (const StoreError&) {
+        }
+        PQclear(PQexec(locker, "ROLLBACK"));
+    }
+    PQfinish(locker);
+    EXPECT_TRUE(answered) << "every resubmission waited for the database";
+    EXPECT_EQ(Board(*store, 1), "Ann=10\n");
 }
 
 struct BadUrl {

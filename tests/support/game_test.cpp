@@ -57,12 +57,12 @@ void GameTest::StartAtFrontPage(const GameProcess::Options& options) {
     x().Focus(window());
     ASSERT_TRUE(WaitForLoadingBackdrop(true)) << "no loading screen";
     ASSERT_TRUE(WaitForLoadingBackdrop(false)) << "loading did not finish";
-    WaitFrames(1000);
+    ASSERT_TRUE(WaitForStill()) << "the front page never settled";
     ASSERT_TRUE(game().Running());
 }
 
 bool GameTest::WaitForLoadingBackdrop(bool shown) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
         Image::Rgb p = x().Screenshot(window()).Pixel(4, 4);
         const bool isBackdrop =
@@ -75,6 +75,37 @@ bool GameTest::WaitForLoadingBackdrop(bool shown) {
 
 void GameTest::WaitFrames(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+bool GameTest::WaitForStill(int stillMs, int giveUpMs) {
+    return WaitForStillIn(0, 0, 1 << 16, 1 << 16, stillMs, giveUpMs);
+}
+
+bool GameTest::WaitForStillIn(int left, int top, int w, int h, int stillMs, int giveUpMs) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(giveUpMs);
+    Image last = x().Screenshot(window()).Crop(left, top, w, h);
+    auto same_since = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < give_up) {
+        WaitFrames(50);
+        Image now = x().Screenshot(window()).Crop(left, top, w, h);
+        const auto at = std::chrono::steady_clock::now();
+        if (now.CountDifferent(last) != 0) {
+            same_since = at;
+            last = std::move(now);
+        } else if (at - same_since >= std::chrono::milliseconds(stillMs)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool GameTest::WaitForChange(const Image& before, int pixels) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < give_up) {
+        if (x().Screenshot(window()).CountDifferent(before, 24) > pixels) return true;
+        WaitFrames(50);
+    }
+    return false;
 }
 
 void GameTest::PressKey(const std::string& keysym, int holdMs) {

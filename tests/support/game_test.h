@@ -28,12 +28,21 @@ protected:
     // Starts the game (as StartGame) and waits for the front page: the loading backdrop shows and
     // then gives way to the menu, however long a busy machine takes for it, and the menu settles.
     void StartAtFrontPage(const GameProcess::Options& options = GameProcess::Options());
-    // Waits up to 15 seconds until the window's top-left pixel is (or is no longer) the loading
+    // Waits up to 60 seconds until the window's top-left pixel is (or is no longer) the loading
     // backdrop.
     bool WaitForLoadingBackdrop(bool shown);
 
     // Lets the game run for ms milliseconds (about 60 updates a second).
     static void WaitFrames(int ms);
+
+    // Waits until the window's picture stops changing: the same in every screenshot over stillMs
+    // (the game draws about 60 frames a second meanwhile). False when it still changes after
+    // giveUpMs.
+    bool WaitForStill(int stillMs = 400, int giveUpMs = 60000);
+    // The same for one part of the window (pages that keep something moving elsewhere).
+    bool WaitForStillIn(int x, int y, int w, int h, int stillMs = 400, int giveUpMs = 60000);
+    // Waits until the picture differs from `before` in more than `pixels` pixels; false after 60 s.
+    bool WaitForChange(const Image& before, int pixels = 1000);
 
     // One key press held for holdMs, then released for as long: the game reads keys once per
     // update, so an instant tap could fall between two updates.

@@ -26,9 +26,11 @@
         fail('This browser cannot run Tumbledrift.', 'It does not support WebAssembly. A current Firefox, Chrome, Edge or Safari does.');
         return;
     }
-    var probe = document.createElement('canvas');
-    if (!(probe.getContext('webgl') || probe.getContext('experimental-webgl'))) {
-        fail('This browser cannot run Tumbledrift.', 'WebGL is not available: it may be turned off in the browser\'s settings, or the graphics driver is not supported.');
+    // Whether a WebGL context can really be made is known when the game makes
+    // its own (a second context here would cost as much again); a browser
+    // without WebGL at all is told here.
+    if (typeof WebGLRenderingContext === 'undefined') {
+        fail('This browser cannot run Tumbledrift.', 'It does not support WebGL, which the game draws with.');
         return;
     }
 
@@ -62,27 +64,29 @@
                 showProgress();
             }
         },
-        // The code is fetched here rather than by the runtime, so its bytes count on the bar.
+        // The code is fetched here rather than by the runtime, so its bytes count on the bar; it is
+        // still compiled while it arrives.
         instantiateWasm: function(imports, done) {
             fetch('tumbledrift.wasm', {credentials: 'same-origin'}).then(function(response) {
                 if (!response.ok) throw new Error('tumbledrift.wasm: ' + response.status + ' ' + response.statusText);
-                total.wasm = +(response.headers.get('X-Uncompressed-Length') || response.headers.get('Content-Length') || 0);
-                if (!response.body || !response.body.getReader) return response.arrayBuffer();
+                total.wasm = +(response.headers.get('Content-Length') || 0);
                 var reader = response.body.getReader();
-                var parts = [];
-                function pump() {
-                    return reader.read().then(function(step) {
-                        if (step.done) return new Blob(parts).arrayBuffer();
-                        parts.push(step.value);
-                        loaded.wasm += step.value.length;
-                        if (loaded.wasm > total.wasm) total.wasm = loaded.wasm;
-                        showProgress();
-                        return pump();
-                    });
-                }
-                return pump();
-            }).then(function(bytes) {
-                return WebAssembly.instantiate(bytes, imports);
+                var counted = new ReadableStream({
+                    pull: function(controller) {
+                        return reader.read().then(function(step) {
+                            if (step.done) {
+                                controller.close();
+                                return;
+                            }
+                            loaded.wasm += step.value.length;
+                            if (loaded.wasm > total.wasm) total.wasm = loaded.wasm;
+                            showProgress();
+                            controller.enqueue(step.value);
+                        });
+                    }
+                });
+                var wasm = new Response(counted, {headers: {'Content-Type': 'application/wasm'}});
+                return WebAssembly.instantiateStreaming(wasm, imports);
             }).then(function(result) {
                 done(result.instance, result.module);
             }, function(error) {

@@ -9,7 +9,8 @@
 #   bash bench/server/hostile_load.sh
 # Settings: TD_HOSTILE_COUNT (1000), TD_HOSTILE_SECONDS (15, the measured run), TD_LOAD_PLAYERS
 # (2000), TD_LOAD_BUILD (build-load, a Release build folder), TD_LOAD_SERVER (a tumbledrift-scores
-# binary to measure instead of the build's).
+# binary to measure instead of the build's), TD_LOAD_NICE (10: the niceness of everything it runs;
+# 0 on a machine shared with niced builds measures the server rather than the wait for a core).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -17,6 +18,7 @@ count="${TD_HOSTILE_COUNT:-1000}"
 seconds="${TD_HOSTILE_SECONDS:-15}"
 players="${TD_LOAD_PLAYERS:-2000}"
 build="${TD_LOAD_BUILD:-build-load}"
+niceness="${TD_LOAD_NICE:-10}"
 [ "$seconds" -ge 1 ] && [ "$seconds" -le 120 ] || { echo "TD_HOSTILE_SECONDS must be 1..120" >&2; exit 2; }
 
 bash scripts/deps.sh bench >&2
@@ -47,7 +49,7 @@ rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 "$build/bench/server/server_load_submissions" "$players" >"$work/submissions.txt"
 port=$(free_port)
 ulimit -n "$(ulimit -Hn)"
-nice -n 10 "$server" --listen "127.0.0.1:$port" --metrics-listen none --db "$work/scores.sqlite" \
+nice -n "$niceness" "$server" --listen "127.0.0.1:$port" --metrics-listen none --db "$work/scores.sqlite" \
   --rate-limit 0 --log-level error >"$work/server.log" 2>&1 &
 server_pid=$!
 pids+=("$server_pid")
@@ -55,11 +57,11 @@ for _ in $(seq 1 100); do
   curl -sf -o /dev/null "http://127.0.0.1:$port/scores.json" && break
   sleep 0.1
 done
-nice -n 10 "$build/bench/server/server_load_submissions" "$players" --send "$port" >/dev/null
+nice -n "$niceness" "$build/bench/server/server_load_submissions" "$players" --send "$port" >/dev/null
 
 measure() { # measure <label>: wrk with 4 connections; the server's RSS sampled meanwhile
   local label="$1" peak=0 rss
-  TD_SUBMISSIONS="$work/submissions.txt" nice -n 10 wrk -t 1 -c 4 -d "$seconds" --timeout 5s \
+  TD_SUBMISSIONS="$work/submissions.txt" nice -n "$niceness" wrk -t 1 -c 4 -d "$seconds" --timeout 5s \
     -s bench/server/submissions.lua "http://127.0.0.1:$port" >"$work/wrk.$label" &
   local wrk_pid=$!
   while kill -0 "$wrk_pid" 2>/dev/null; do
@@ -78,7 +80,7 @@ measure alone
 idle=$(rss_kib "$server_pid")
 echo "server idle rss_kib=$idle"
 
-nice -n 10 "$build/bench/server/server_hostile_clients" "$port" "$count" $((seconds + 30)) >"$work/hostile.log" &
+nice -n "$niceness" "$build/bench/server/server_hostile_clients" "$port" "$count" $((seconds + 30)) >"$work/hostile.log" &
 pids+=($!)
 # Waits for the hostile connections to be open, and for a full round of the slow ones' deadline, so
 # the measurement sees them opened, refused and opened again.

@@ -234,7 +234,9 @@ TEST_F(Images, LoadImageFromAFile) {
     ExpectFrames(grid, {{0, 0}, {16, 0}, {0, 16}, {16, 16}});
 }
 
-TEST_F(Images, MissingOrDamagedFilesGiveNullAndPrintNothing) {
+// A picture that is missing or cannot be decoded gives null, and the player
+// is told which file in one line on standard error (the game goes on).
+TEST_F(Images, MissingOrDamagedFilesGiveNullAndOneLineEach) {
     std::string damaged = TempDir() + "/damaged.png";
     FILE* f = fopen(damaged.c_str(), "wb");
     fputs("\x89PNG\r\n\x1a\n not really", f);
@@ -246,7 +248,17 @@ TEST_F(Images, MissingOrDamagedFilesGiveNullAndPrintNothing) {
     EXPECT_EQ(bb_graphics_LoadImage2(PathString(damaged), 4, 4, 1, 0), nullptr);
     EXPECT_EQ(bb_graphics_LoadImage("no_such_file_in_data.png", 1, 0), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string expected[] = {
+        "tumbledrift: picture " + TempDir() + "/nothing.png is missing; going on without it\n",
+        "tumbledrift: picture " + damaged + " cannot be decoded; going on without it\n",
+        "tumbledrift: picture " + damaged + " cannot be decoded; going on without it\n",
+    };
+    const std::string fromData = "/no_such_file_in_data.png is missing; going on without it\n";
+    const std::string first = expected[0] + expected[1] + expected[2];
+    EXPECT_EQ(err.substr(0, first.size()), first) << err;
+    EXPECT_EQ(err.rfind("tumbledrift: picture "), first.size()) << err;
+    EXPECT_EQ(err.size() - err.rfind(fromData), fromData.size()) << err;
 }
 
 TEST_F(Images, DefaultFontIsLoadedOnceFromTheDataFolder) {

@@ -4,7 +4,9 @@
 // Properties: the reader takes at most the head limit and ends in a refusal or a request; a refusal
 // is a 400, 414 or 431 with a one-line plain-text reason; a request is answered with a status line, the
 // headers "Connection: close" and a Content-Length that matches the body, and every non-200 answer
-// has a one-line reason too. Splitting the same bytes differently never changes the outcome.
+// has a one-line reason too. Splitting the same bytes differently never changes a finished outcome
+// (a request line refused as soon as it is whole in one reading may, cut finer, wait for the head's
+// end first: the parser looks for that end once it has had to wait).
 #include "fuzz/fuzz_support.h"
 
 #include <algorithm>
@@ -65,8 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Outcome whole = Read(data, size, size ? size : 1, limits);
     // The first byte picks a second way to cut the same bytes.
     Outcome cut = Read(data, size, size ? 1 + data[0] % 64 : 1, limits);
-    TD_FUZZ_CHECK(whole.state == cut.state && whole.status == cut.status && whole.method == cut.method &&
-                  whole.target == cut.target);
+    if (whole.state != RequestReader::State::NeedMore && cut.state != RequestReader::State::NeedMore)
+        TD_FUZZ_CHECK(whole.state == cut.state && whole.status == cut.status && whole.method == cut.method &&
+                      whole.target == cut.target);
+    else
+        TD_FUZZ_CHECK(whole.state != RequestReader::State::Complete && cut.state != RequestReader::State::Complete);
     if (whole.state != RequestReader::State::Complete) return 0;
 
     HttpRequest request;

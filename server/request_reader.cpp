@@ -69,11 +69,8 @@ char* RequestReader::Space(std::size_t& size) {
 
 RequestReader::State RequestReader::Commit(std::size_t size) {
     if (state_ != State::NeedMore || size == 0) return state_;
-    // Only what is new needs looking at for NUL bytes, which the parser would take as the head's end.
-    bool nul = std::memchr(buffer_.data() + used_, '\0', size) != nullptr;
     used_ += size;
     received_ += size;
-    if (nul) return Refuse(400, "NUL byte in the request head", "malformed request");
     return Parse();
 }
 
@@ -100,6 +97,8 @@ RequestReader::State RequestReader::Parse() {
         if (used_ < limits_.max_head_bytes) return state_;
         ec = http::error::header_limit;
     }
+    if (ec && ec != http::error::header_limit && NulInHead())
+        return Refuse(400, "NUL byte in the request head", "malformed request");
     if (ec == http::error::header_limit) {
         if (parser_->too_many_lines)
             return Refuse(431, "too many header lines (at most " + std::to_string(limits_.max_header_lines) + ")",
@@ -144,6 +143,11 @@ std::string Printable(std::string_view text, std::size_t most) {
 }
 
 } // namespace
+
+bool RequestReader::NulInHead() const {
+    std::string_view b(buffer_.data(), used_);
+    return b.substr(0, b.find("\r\n\r\n")).find('\0') != std::string_view::npos;
+}
 
 void RequestReader::Release() {
     std::string().swap(buffer_);

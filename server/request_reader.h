@@ -50,6 +50,8 @@ public:
 private:
     State Parse();
     State Refuse(int status, const std::string& reason, const std::string& log_reason);
+    // The parser refuses a NUL byte like any stray byte; the reason names it.
+    bool NulInHead() const;
     // Gives the buffer back once the head is read or refused.
     void Release();
 

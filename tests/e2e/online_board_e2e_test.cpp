@@ -21,10 +21,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "framework/game_state.h"
-#include "framework/settings.h"
-#include "scores/scores.h"
 #include "server/store.h"
+#include "tests/support/record_with_bests.h"
 
 using td_test::GameProcess;
 using td_test::GameTest;
@@ -133,28 +131,6 @@ constexpr const char* kName = "Oame9        "; // what the key presses below mak
 constexpr int kMenu[4] = {150, 340, 170, 130};
 constexpr int kNameBoxes[4] = {150, 170, 345, 120};
 
-// A record with local bests from earlier runs, no runs counted yet, and the fresh name "Name" (no
-// name entered), written by the game's own writer.
-std::string RecordWithBests() {
-    bb_scores_init();
-    bb_zamp_SetDefaults();
-    bb_zamp_ZAMP_GameNum = 520;
-    const char fresh[] = "Name";
-    for (int i = 0; i < 4; ++i)
-        bb_zamp_ZAMP_Username[i] = fresh[i] - 32;
-    bb_zamp_ZAMP_UserIDA = 20261213;
-    bb_zamp_ZAMP_UserIDB = 5205205;
-    const int bests[3] = {4321, 5210, 777}, awards[3] = {2, 3, 1};
-    for (int t = 1; t <= 3; ++t) {
-        bb_zamp_ZAMP_Score[20 * t] = bests[t - 1];
-        bb_zamp_ZAMP_Score[20 * t + 5] = bests[t - 1];
-        bb_zamp_ZAMP_Score[20 * t + 10] = awards[t - 1];
-    }
-    bb_zamp_ZAMP_Set[5] = 0; // games played: the next finished run is the first, which is sent
-    bb_zamp_ZAMP_Set[6] = 520;
-    return zamp_RecordText().ToUtf8();
-}
-
 // "name=score/awards" lines of a game type's board in the server's store.
 std::string StoredBoard(const std::string& db, int type) {
     std::string text;
@@ -232,7 +208,7 @@ TEST_F(OnlineBoardE2E, ANameEnteredAndARunFinishedPutThePlayerOnTheOnlineBoard) 
     GameProcess::Options options;
     options.env.emplace_back("TUMBLEDRIFT_SCORE_URL", server.Url());
     options.writeState = true;
-    options.state = RecordWithBests();
+    options.state = td_test::RecordWithBests(20261213);
     StartAtFrontPage(options);
     ASSERT_TRUE(WaitForStill()) << "the front page never settled";
 

@@ -8,11 +8,14 @@ const os = require('os');
 const path = require('path');
 const png = require('./png');
 
-let chromium;
-try {
-    ({chromium} = require('playwright-core'));
-} catch (e) {
-    throw new Error('playwright-core is missing: run "npm ci" in tests/web (scripts/test.sh does)');
+// Loaded on first use, so a suite that only finds it has nothing to run (no web build) needs no
+// browser driver installed.
+function playwright() {
+    try {
+        return require('playwright-core');
+    } catch (e) {
+        throw new Error('playwright-core is missing: run "npm ci" in tests/web (scripts/test.sh does)');
+    }
 }
 
 const CHROMIUM = process.env.TD_CHROMIUM || '/usr/bin/chromium';
@@ -62,11 +65,11 @@ async function startServer({binary, webRoot, folder}) {
 async function launch(options = {}) {
     const common = {executablePath: CHROMIUM, args: BROWSER_ARGS, headless: true};
     if (options.profile) {
-        const context = await chromium.launchPersistentContext(options.profile,
+        const context = await playwright().chromium.launchPersistentContext(options.profile,
             {...common, viewport: VIEWPORT, deviceScaleFactor: 1});
         return {context, close: () => context.close()};
     }
-    const browser = await chromium.launch(common);
+    const browser = await playwright().chromium.launch(common);
     const context = await browser.newContext({viewport: VIEWPORT, deviceScaleFactor: 1});
     return {context, close: () => browser.close()};
 }

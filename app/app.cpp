@@ -2,6 +2,8 @@
 // services.
 #include "app/app.h"
 
+#include "app/trace.h"
+
 // [SECTION] Globals
 
 BBGame* bb_app__game;
@@ -35,6 +37,7 @@ void bb_app_init() {
     bb_app__desktopMode = nullptr;
     bb_app__updateRate = 0;
     gc_register_roots(MarkAppRoots);
+    TraceOpenFromEnvironment();
 }
 
 // [SECTION] c_DisplayMode
@@ -124,9 +127,10 @@ String bb_app_LoadState() {
     return bb_app__game->LoadState();
 }
 
-// The host's result is not passed on.
+// The host's result is not passed on; only the game-state report tells it.
 int bb_app_SaveState(String state) {
-    bb_app__game->SaveState(state);
+    const int result = bb_app__game->SaveState(state);
+    TraceEvent(result == 0 ? "save done" : "save failed");
     return 0;
 }
 

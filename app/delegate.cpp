@@ -1,6 +1,8 @@
 // c_GameDelegate: the host's calls turned into device work and application calls.
 #include "app/app.h"
 
+#include "app/trace.h"
+
 #include "audio/audio.h"
 #include "graphics/graphics.h"
 
@@ -43,6 +45,7 @@ void c_GameDelegate::UpdateGame() {
     m__input->p_BeginUpdate();
     bb_app__app->p_OnUpdate();
     m__input->p_EndUpdate();
+    TraceUpdate();
 }
 
 void c_GameDelegate::RenderGame() {
@@ -66,6 +69,7 @@ void c_GameDelegate::RenderGame() {
 // The back key and the window-close key end the program on their key-down.
 void c_GameDelegate::KeyEvent(int event, int data) {
     m__input->p_KeyEvent(event, data);
+    if (event == 1 || event == 2) TraceEvent("key %d %s", data, event == 1 ? "down" : "up");
     if (event != 1) return;
     if (data == 416) {
         bb_app__app->p_OnBack();

@@ -9,6 +9,7 @@
 //   sound.h       numbered sound effects and the tune
 //   settings.h    the settings array of the saved record
 //   game_state.h  modes, overlays, the loader step, feature switches and the world arrays
+//   screen_trace.h  what the game shows, for the game-state report
 //   platform.h    the clock, window size and raw input the framework reads
 //   replay_target.h  where the replay draws (the drawing API, or a test's recorder)
 //   zamp.h        module start-up
@@ -21,6 +22,7 @@
 #include "framework/platform.h"
 #include "framework/replay_target.h"
 #include "framework/screen.h"
+#include "framework/screen_trace.h"
 #include "framework/settings.h"
 #include "framework/sound.h"
 #include "framework/text.h"

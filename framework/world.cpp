@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "app/trace.h"
 #include "framework/controls.h"
 #include "framework/game_state.h"
 #include "framework/platform.h"
@@ -114,6 +115,7 @@ int bb_zamp_InGame() {
 
 int bb_zamp_FullscreenFlip() {
     bb_zamp_ZAMP_Fullscreen = 1 - bb_zamp_ZAMP_Fullscreen;
+    TraceEvent(bb_zamp_ZAMP_Fullscreen == 1 ? "fullscreen on" : "fullscreen off");
     if (bb_zamp_ZAMP_Fullscreen == 1) {
         c_DisplayMode* desktop = bb_app_DesktopMode();
         int w = desktop ? desktop->p_Width() : 640;

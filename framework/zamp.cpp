@@ -7,6 +7,7 @@
 #include "framework/particles.h"
 #include "framework/replay_target.h"
 #include "framework/screen.h"
+#include "framework/screen_trace.h"
 #include "framework/sound.h"
 #include "framework/text.h"
 #include "framework/world.h"
@@ -33,6 +34,7 @@ void zamp_ResetModule() {
     zamp_InitWorld();
     zamp_InitSound();
     zamp_InitGameState();
+    zamp_ResetScreenTrace();
 }
 
 void bb_zamp_init() {

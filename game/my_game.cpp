@@ -117,6 +117,7 @@ int c_MyGame::p_OnUpdate() {
         }
         RunOverlay();
     }
+    zamp_TraceScreen();
 
     bb_zamp_Buffer();
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/trace.h"
 #include "framework/framework.h"
 #include "game/my_game.h"
 #include "game/online.h"
@@ -80,6 +81,7 @@ int c_MyGame::p_GetURL(String url, String data, int encode) {
     if (encode == 1) data = zamp_EscapeScore(data);
     gc_assign(m_request, (new c_HttpRequest)->m_new2("GET", url + data, this));
     m_request->p_Send();
+    TraceEvent("online sent");
     bb_zamp_ZAMP_WebQueue = 1;
     bb_zamp_ZAMP_WebReceived = "N/A";
     return 0;
@@ -87,6 +89,7 @@ int c_MyGame::p_GetURL(String url, String data, int encode) {
 
 int c_MyGame::p_OnHttpRequestComplete(c_HttpRequest* request) {
     String text = request->p_ResponseText();
+    TraceEvent("online answered %d", request->p_Status());
     if (request == m_request) {
         bb_zamp_ZAMP_WebQueue = 2;
         bb_zamp_ZAMP_WebReceived = text;

@@ -37,14 +37,13 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=87"
 export LSAN_OPTIONS="exitcode=88"
 cd "$build"
 status=0
-# Left to the normal pass: end-to-end checks of what the picture shows at moments the game's own
-# clock sets (the loading animation, the picture right after going full screen, the bird before and
-# after a flap), which the several times slower sanitized game reaches later, and the saves killed
-# by strace, which test the file system's order of operations rather than memory. Every other
-# end-to-end test runs the sanitized game.
-timed='FrameworkE2E\.LoadingScreenShowsTheBackdropAndTheLogoSettles|FrameworkE2E\.F11GoesFullScreenAndBack|GameplayE2E\.|SaveKillE2E\.'
+# Every end-to-end test runs the sanitized game: they wait on what the game reports it has done
+# (TUMBLEDRIFT_TRACE) and on what it shows, never on time, so the slower game only takes longer.
+# Left to the normal pass: the saves killed by strace, which test the file system's order of
+# operations rather than memory (and would start the slow sanitized game 36 times under ptrace).
+strace='SaveKillE2E\.'
 # The browser suite too: what it runs beyond the server is the game as WebAssembly, which no
 # sanitizer sees, and the server's routes it uses run sanitized in the loopback tests.
-ctest --output-on-failure -j"$(nproc)" -E "$timed|^Browser\." || status=$?
+ctest --output-on-failure -j"$(nproc)" -E "$strace|^Browser\." || status=$?
 echo "sanitize: build $((built - start)) s, suite $(($(date +%s) - built)) s"
 exit "$status"

@@ -3,7 +3,6 @@
 // framework-shots/ under the build folder for a person to look at.
 #include "tests/support/game_test.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -49,18 +48,15 @@ void Keep(const Image& shot, const std::string& name) {
 
 class FrameworkE2E : public GameTest {
 protected:
-    // Starts the game and lets the 61-update loading sequence finish.
-    void StartAndLoad() {
-        ASSERT_TRUE(StartGame());
-        x().Focus(window());
-        WaitFrames(2000);
-        ASSERT_TRUE(game().Running());
-    }
+    // Starts the game, lets the 61-update loading sequence finish and the main menu's title, doors and
+    // background colour come to rest.
+    void StartAndLoad() { StartAtFrontPage(); }
 };
 
 TEST_F(FrameworkE2E, LoadingScreenShowsTheBackdropAndTheLogoSettles) {
     ASSERT_TRUE(StartGame());
-    // Every distinct picture of the loading screen, until it has not changed for a second. The 32 x 32
+    x().Focus(window());
+    // Every distinct picture of the loading screen, until the menu takes over. The 32 x 32
     // logo tiles land in a 512-unit square centred on the 800 x 600 virtual screen: window pixels
     // 128..537 by 48..457 at this size.
     struct Shot {
@@ -68,22 +64,16 @@ TEST_F(FrameworkE2E, LoadingScreenShowsTheBackdropAndTheLogoSettles) {
         int logo; // pixels of the logo square that are not the backdrop
     };
     std::vector<Shot> shots;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
-    auto lastChange = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() < deadline && shots.size() < 80) {
-        Image image = x().Screenshot(window());
-        if (!IsBackdrop(image.Pixel(4, 4))) {
-            if (!shots.empty()) break; // the main menu has taken over
-            continue;                  // before the first update's picture
-        }
-        int logo = NotBackdrop(image, 128, 48, 410, 410);
-        if (shots.empty() || image.CountDifferent(shots.back().image, 2) > 0) {
-            shots.push_back({image, logo});
-            lastChange = std::chrono::steady_clock::now();
-        } else if (std::chrono::steady_clock::now() - lastChange > std::chrono::seconds(1)) {
-            break;
-        }
-    }
+    const bool loaded = td_test::WaitUntil(
+        [&] {
+            Image image = x().Screenshot(window());
+            if (!IsBackdrop(image.Pixel(4, 4))) return !shots.empty() && WaitForEvent("screen front", 0);
+            if (shots.empty() || image.CountDifferent(shots.back().image, 2) > 0)
+                shots.push_back({image, NotBackdrop(image, 128, 48, 410, 410)});
+            return false;
+        },
+        td_test::kGiveUpMs, 1);
+    ASSERT_TRUE(loaded) << "loading never gave way to the menu; " << shots.size() << " pictures of it";
     ASSERT_GE(shots.size(), 3u) << "the loading screen did not move";
     const Shot& early = shots.front();
     // The fullest logo: the update that ends loading draws the picture again without it, under the menu.
@@ -116,18 +106,10 @@ TEST_F(FrameworkE2E, LoadingScreenShowsTheBackdropAndTheLogoSettles) {
 }
 
 TEST_F(FrameworkE2E, F1ShowsTheFrameRateLine) {
-    StartAndLoad();
-    // The main menu's title, doors and background colour come to rest (later on a busy machine).
+    ASSERT_NO_FATAL_FAILURE(StartAndLoad());
     Image before = x().Screenshot(window());
-    for (int i = 0; i < 60; ++i) {
-        WaitFrames(200);
-        Image now = x().Screenshot(window());
-        bool still = now.CountDifferent(before, 2) == 0;
-        before = now;
-        if (still) break;
-    }
-    x().KeyTap("F1");
-    WaitFrames(1500); // a full second of counting
+    PressKey("F1");
+    ASSERT_TRUE(WaitUpdates(90)); // more than a second of counting
     Image shot = x().Screenshot(window());
     Keep(shot, "frame-rate-line");
     // The line is added bottom left over the resting main menu; the rest of the picture stays.
@@ -138,19 +120,23 @@ TEST_F(FrameworkE2E, F1ShowsTheFrameRateLine) {
 }
 
 TEST_F(FrameworkE2E, F11GoesFullScreenAndBack) {
-    StartAndLoad();
-    x().KeyTap("F11");
-    unsigned long full = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!full && std::chrono::steady_clock::now() < deadline) {
-        for (unsigned long w : x().FindWindows("Tumbledrift")) {
-            td_test::WindowGeometry g = x().Geometry(w);
-            if (g.viewable && g.width == x().ScreenWidth() && g.height == x().ScreenHeight()) full = w;
-        }
-        if (!full) WaitFrames(50);
-    }
+    ASSERT_NO_FATAL_FAILURE(StartAndLoad());
+    // The game's window of the given size once the display shows it; 0 if none came.
+    auto windowOfSize = [&](int width, int height) {
+        unsigned long found = 0;
+        td_test::WaitUntil([&] {
+            for (unsigned long w : x().FindWindows("Tumbledrift")) {
+                td_test::WindowGeometry g = x().Geometry(w);
+                if (g.viewable && g.width == width && g.height == height) found = w;
+            }
+            return found != 0;
+        });
+        return found;
+    };
+    ASSERT_TRUE(PressAndWaitFor("F11", "fullscreen on"));
+    unsigned long full = windowOfSize(x().ScreenWidth(), x().ScreenHeight());
     ASSERT_NE(full, 0u) << "no full-screen window";
-    WaitFrames(500);
+    ASSERT_TRUE(WaitForStillIn(0, 0, 1 << 16, 1 << 16)) << "the full-screen picture never settled";
     Image shot = x().Screenshot(full);
     Keep(shot, "full-screen");
     // The main menu is drawn at the new size: its closed doors fill the screen to the corners.
@@ -158,18 +144,10 @@ TEST_F(FrameworkE2E, F11GoesFullScreenAndBack) {
     EXPECT_GT(Lit(shot, shot.width - 8, shot.height - 8, 8, 8), 32);
 
     x().Focus(full);
-    x().KeyTap("F11");
-    unsigned long windowed = 0;
-    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!windowed && std::chrono::steady_clock::now() < deadline) {
-        for (unsigned long w : x().FindWindows("Tumbledrift")) {
-            td_test::WindowGeometry g = x().Geometry(w);
-            if (g.viewable && g.width == 640 && g.height == 480) windowed = w;
-        }
-        if (!windowed) WaitFrames(50);
-    }
+    ASSERT_TRUE(PressAndWaitFor("F11", "fullscreen off"));
+    unsigned long windowed = windowOfSize(640, 480);
     ASSERT_NE(windowed, 0u) << "did not come back to 640 x 480";
-    WaitFrames(300);
+    ASSERT_TRUE(WaitUpdates(18));
     Image back = x().Screenshot(windowed);
     Keep(back, "windowed-again");
     EXPECT_GT(Lit(back, 0, 0, 8, 8), 32);
@@ -177,11 +155,10 @@ TEST_F(FrameworkE2E, F11GoesFullScreenAndBack) {
 }
 
 TEST_F(FrameworkE2E, F4EndsWithStatusZeroAndSavesNothing) {
-    StartAndLoad();
-    x().KeyTap("F1"); // a setting changed in memory is not written either
-    WaitFrames(200);
+    ASSERT_NO_FATAL_FAILURE(StartAndLoad());
+    PressKey("F1"); // a setting changed in memory is not written either
     x().KeyTap("F4");
-    ASSERT_TRUE(game().WaitForExit(5000));
+    ASSERT_TRUE(game().WaitForExit(td_test::kGiveUpMs));
     EXPECT_EQ(game().ExitCode(), 0);
     EXPECT_TRUE(game().WorkFiles().empty());
 }

@@ -46,23 +46,18 @@ class GameplayE2E : public GameTest {
 protected:
     // Starts the game and, from the front page, an Easy run.
     void StartARun() {
-        ASSERT_TRUE(StartGame());
-        x().Focus(window());
-        WaitFrames(3000);
-        ASSERT_TRUE(game().Running());
-        Press("z");  // "Start Game": the difficulty page
-        Press("Up"); // "Easy"
-        WaitFrames(1500);
-        Press("z");
-        // The level slides in (51 updates) while the bird waits (90 updates), with time to spare.
-        WaitFrames(4000);
+        ASSERT_NO_FATAL_FAILURE(StartAtFrontPage());
+        ASSERT_TRUE(PressAndWaitFor("z", "screen difficulty"));
+        PressKey("Up"); // "Easy"
+        ASSERT_TRUE(PressAndWaitFor("z", "run start 1"));
+        // The level slides in (51 updates) and the bird waits (90 updates), with updates to spare.
+        ASSERT_TRUE(WaitUpdates(160));
         ASSERT_TRUE(game().Running());
     }
-    void Press(const std::string& key) { PressKey(key); }
 };
 
 TEST_F(GameplayE2E, ARunShowsTheLevelAndAFlapLiftsTheBird) {
-    StartARun();
+    ASSERT_NO_FATAL_FAILURE(StartARun());
     Image play = x().Screenshot(window());
     Keep(play, "level");
 
@@ -82,17 +77,20 @@ TEST_F(GameplayE2E, ARunShowsTheLevelAndAFlapLiftsTheBird) {
     EXPECT_GT(Count(play, bx0, CellPxY(21) - 8, bx1, CellPxY(21) + 8, BirdYellow), 10) << "no bird at rest";
     EXPECT_LT(Count(play, bx0, above0, bx1, above1, BirdYellow), 3);
 
-    // One flap lifts it: within the next second some picture shows it a couple of rows higher.
+    // One flap lifts it: while z is held for the next 60 updates, some picture shows it a couple of
+    // rows higher.
+    const size_t flap = TraceMark();
     x().KeyDown("z");
+    ASSERT_TRUE(WaitForEvent("key", flap)) << "the game did not take the flap";
+    const long long until = Updates() + 60;
     int best = 0;
-    for (int i = 0; i < 20 && best <= 10; ++i) {
+    while (best <= 10 && Updates() < until && game().Running()) {
         Image shot = x().Screenshot(window());
         int n = Count(shot, bx0, above0, bx1, above1, BirdYellow);
         if (n > best) {
             best = n;
             Keep(shot, "flap");
         }
-        WaitFrames(50);
     }
     x().KeyUp("z");
     EXPECT_GT(best, 10) << "the bird did not rise";

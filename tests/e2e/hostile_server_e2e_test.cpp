@@ -7,7 +7,6 @@
 #include "tests/support/game_test.h"
 #include "tests/support/record_field.h"
 
-#include <chrono>
 #include <string>
 
 #include "tests/net/hostile_server.h"
@@ -22,31 +21,18 @@ namespace {
 
 class HostileServerE2E : public GameTest, public ::testing::WithParamInterface<Hostility> {
 protected:
-    // Held long enough to span an update even when the machine is busy.
-    void Press(const char* keysym) { PressKey(keysym, 400); }
+    void Press(const char* keysym) { PressKey(keysym); }
 
     // From the front page: the name item, its first letter one up, finished. The game saves the
     // record and sends an exchange. Up then Down lands on the name item from either of the first two.
-    void StepTheNameOnce() {
+    // The saved name's first letter once the game reports the save; "" if it never came.
+    std::string StepTheNameOnce() {
         Press("Up");
         Press("Down");
-        Press("z");
-        WaitFrames(300);
+        if (!PressAndWaitFor("z", "screen name")) return "";
         Press("Up");
-        Press("Return");
-    }
-
-    // Waits up to 10 s for the saved name's first letter; "" if it never came.
-    std::string SavedFirstLetter(char expected) {
-        const std::string want = std::to_string(expected - 32);
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        std::string got;
-        while (std::chrono::steady_clock::now() < deadline) {
-            got = RecordField(game().ReadWorkFile(".tambrostate"), 203);
-            if (got == want) break;
-            WaitFrames(100);
-        }
-        return got;
+        if (!PressAndWaitFor("Return", "save done")) return "";
+        return RecordField(game().ReadWorkFile(".tambrostate"), 203);
     }
 };
 
@@ -54,30 +40,29 @@ TEST_P(HostileServerE2E, TheGamePlaysOnAndTheNextExchangeReachesTheRecoveredServ
     HostileServer server(GetParam(), 1);
     GameProcess::Options options;
     options.env.push_back({"TUMBLEDRIFT_SCORE_URL", server.url()});
-    StartAtFrontPage(options);
+    ASSERT_NO_FATAL_FAILURE(StartAtFrontPage(options));
 
     // The fresh name "Name" becomes "Oame": saved, and sent to the hostile server.
-    StepTheNameOnce();
-    EXPECT_EQ(SavedFirstLetter('O'), std::to_string('O' - 32));
-    ASSERT_TRUE(server.WaitForRequests(1)) << "the first exchange never reached the server";
+    EXPECT_EQ(StepTheNameOnce(), std::to_string('O' - 32));
+    ASSERT_TRUE(server.WaitForRequests(1, td_test::kGiveUpMs)) << "the first exchange never reached the server";
     // Let the hostile answer do its worst (a silent server keeps the exchange out for good).
     if (GetParam() != Hostility::kSilent) {
-        EXPECT_TRUE(server.WaitForHostileDone(1, 30000));
+        EXPECT_TRUE(server.WaitForHostileDone(1, td_test::kGiveUpMs));
     }
-    WaitFrames(500);
+    // The updates go on meanwhile.
+    ASSERT_TRUE(WaitUpdates(30)) << "the game stopped updating";
     ASSERT_TRUE(game().Running()) << game().Stdout();
 
-    // Keys still work and the record is saved again: the updates went on.
-    StepTheNameOnce();
-    EXPECT_EQ(SavedFirstLetter('P'), std::to_string('P' - 32));
+    // Keys still work and the record is saved again.
+    EXPECT_EQ(StepTheNameOnce(), std::to_string('P' - 32));
     // The forced exchange of the finished name reaches the recovered server and is answered.
-    EXPECT_TRUE(server.WaitForRequests(2));
-    EXPECT_TRUE(server.WaitForAnswered(1));
-    WaitFrames(300);
+    EXPECT_TRUE(server.WaitForRequests(2, td_test::kGiveUpMs));
+    EXPECT_TRUE(server.WaitForAnswered(1, td_test::kGiveUpMs));
+    ASSERT_TRUE(WaitUpdates(18)) << "the game stopped updating after the answer";
     ASSERT_TRUE(game().Running()) << game().Stdout();
 
     x().SendCloseRequest(window());
-    ASSERT_TRUE(game().WaitForExit(20000));
+    ASSERT_TRUE(game().WaitForExit(td_test::kGiveUpMs));
     EXPECT_EQ(game().ExitCode(), 0) << game().Stdout() << game().Stderr();
 }
 

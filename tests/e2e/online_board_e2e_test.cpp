@@ -147,7 +147,7 @@ int LeftQuarterDifference(const Image& a, const Image& b) {
 
 class OnlineBoardE2E : public GameTest {
 protected:
-    void Press(const char* key) { PressKey(key, 250); }
+    void Press(const char* key) { PressKey(key); }
 
     // The white of the texts in a part of the window (x, y, width, height); everything else black.
     // Menus and the name entry draw their state in white over backdrops that keep moving
@@ -161,26 +161,26 @@ protected:
         return image;
     }
 
-    // Waits (60 s at most) until the white in `part` differs from `before`, then until it has stood
-    // still for 400 ms: the game took the key and the page settled, however long a busy machine takes.
+    // Waits until the white in `part` differs from `before`, then until it has stood still while the
+    // game did 24 updates: the game took the key and the page settled, however long a busy machine
+    // takes.
     bool ChangedAndSettled(const Image& before, const int (&part)[4]) {
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         Image last = before;
         bool changed = false;
-        auto same_since = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() < give_up) {
-            WaitFrames(50);
-            Image now = WhiteIn(part);
-            const auto at = std::chrono::steady_clock::now();
-            if (now.CountDifferent(last) != 0) {
-                changed = changed || now.CountDifferent(before) != 0;
-                same_since = at;
-                last = std::move(now);
-            } else if (changed && at - same_since >= std::chrono::milliseconds(400)) {
-                return true;
-            }
-        }
-        return false;
+        long long same_since = Updates();
+        return td_test::WaitUntil(
+            [&] {
+                Image now = WhiteIn(part);
+                const long long at = Updates();
+                if (now.CountDifferent(last) != 0) {
+                    changed = changed || now.CountDifferent(before) != 0;
+                    same_since = at;
+                    last = std::move(now);
+                    return false;
+                }
+                return changed && at - same_since >= 24;
+            },
+            td_test::kGiveUpMs, 40);
     }
 
     // A key pressed, then waited on until what `part` shows has changed and settled.
@@ -190,14 +190,9 @@ protected:
         ASSERT_TRUE(ChangedAndSettled(before, part)) << key << " changed nothing that settled on the screen";
     }
 
-    // Waits up to polls tenths of a second (60 s) for the server to have answered `count`
-    // submissions.
-    bool WaitForAccepted(const ScoreServerProcess& server, int count, int polls = 600) {
-        for (int i = 0; i < polls; ++i) {
-            if (server.Accepted() >= count) return true;
-            WaitFrames(100);
-        }
-        return false;
+    // Waits until the server has answered `count` submissions (it logs each after answering).
+    bool WaitForAccepted(const ScoreServerProcess& server, int count) {
+        return td_test::WaitUntil([&] { return server.Accepted() >= count; }, td_test::kGiveUpMs, 50);
     }
 };
 
@@ -209,8 +204,7 @@ TEST_F(OnlineBoardE2E, ANameEnteredAndARunFinishedPutThePlayerOnTheOnlineBoard) 
     options.env.emplace_back("TUMBLEDRIFT_SCORE_URL", server.Url());
     options.writeState = true;
     options.state = td_test::RecordWithBests(20261213);
-    StartAtFrontPage(options);
-    ASSERT_TRUE(WaitForStill()) << "the front page never settled";
+    ASSERT_NO_FATAL_FAILURE(StartAtFrontPage(options));
 
     // No name yet: nothing is sent, and the difficulty page has no online board.
     PressAndSettle("z", kMenu);
@@ -228,8 +222,11 @@ TEST_F(OnlineBoardE2E, ANameEnteredAndARunFinishedPutThePlayerOnTheOnlineBoard) 
         PressAndSettle("Right", kNameBoxes);
     PressAndSettle("Down", kNameBoxes);
     Keep(x().Screenshot(window()), "name-entry");
+    const size_t named = TraceMark();
     Press("Return");
-    ASSERT_TRUE(WaitForAccepted(server, 1)) << "finishing the name sent nothing:\n" << server.Log();
+    ASSERT_TRUE(WaitForEvent("online answered 200", named)) << "finishing the name sent nothing:\n"
+                                                            << server.Log();
+    ASSERT_TRUE(WaitForAccepted(server, 1)) << "the server did not record the name's exchange:\n" << server.Log();
     EXPECT_EQ(StoredBoard(server.Db(), 1), std::string(kName) + "=4321/2\n");
     EXPECT_EQ(StoredBoard(server.Db(), 2), std::string(kName) + "=5210/3\n");
     EXPECT_EQ(StoredBoard(server.Db(), 3), std::string(kName) + "=777/1\n");
@@ -243,21 +240,14 @@ TEST_F(OnlineBoardE2E, ANameEnteredAndARunFinishedPutThePlayerOnTheOnlineBoard) 
 
     // A run: "Easy", started, paused and quit from the pause menu. The first finished run is sent.
     PressAndSettle("Up", kMenu);
-    const Image difficulty = x().Screenshot(window());
-    Press("z");
-    ASSERT_TRUE(WaitForChange(difficulty, 20000)) << "the run did not start";
-    // Escape pauses once the level has slid in and play begins (a paused game stands still), and Up
-    // and z quit from the pause menu, which ends the run. A try that came too early (or a press the
-    // game did not take) sends nothing: tried again, as the game's state, not a time, says.
-    bool sent = false;
-    for (int attempt = 0; attempt < 6 && !sent; ++attempt) {
-        Press("Escape");
-        WaitForStill(400, 5000);
-        Press("Up");
-        Press("z");
-        sent = WaitForAccepted(server, 2, 100);
-    }
-    ASSERT_TRUE(sent || WaitForAccepted(server, 2)) << "the finished run sent nothing:\n" << server.Log();
+    ASSERT_TRUE(PressAndWaitFor("z", "run start 1")) << "the run did not start";
+    ASSERT_TRUE(PressAndWaitFor("Escape", "screen paused"));
+    Press("Up");
+    const size_t quit = TraceMark();
+    ASSERT_TRUE(PressAndWaitFor("z", "run end 2"));
+    ASSERT_TRUE(WaitForEvent("online answered 200", quit)) << "the finished run sent nothing:\n" << server.Log();
+    ASSERT_TRUE(WaitForAccepted(server, 2)) << "the server did not record the run's exchange:\n" << server.Log();
+    ASSERT_TRUE(WaitForEvent("screen difficulty", quit)) << "not back at the difficulty page";
     ASSERT_TRUE(ChangedAndSettled(Image(), kMenu)) << "the difficulty page never settled";
     const Image after = x().Screenshot(window());
     Keep(after, "difficulty-page-after-the-run");

@@ -5,7 +5,6 @@
 #include "tests/support/game_test.h"
 #include "tests/support/record_field.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -24,31 +23,24 @@ void Keep(const Image& shot, const std::string& name) {
 class OverlaysE2E : public GameTest {
 protected:
     void StartAndLoad() { StartAtFrontPage(); }
-    // A press held over several updates, then released over several more: the screens read keys
-    // as held, once per update, so an instant tap could fall between two updates.
-    void Press(const char* keysym) { PressKey(keysym, 250); }
-    // The saved record once the game has written it (waits up to 5 seconds), or "".
-    std::string SavedRecord() {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline) {
-            std::string record = game().ReadWorkFile(kStateFile);
-            if (!record.empty()) return record;
-            WaitFrames(100);
-        }
-        return "";
+    void Press(const char* keysym) { PressKey(keysym); }
+    // A press that saves: the saved record once the game reports the save, or "".
+    std::string PressAndSave(const char* keysym) {
+        if (!PressAndWaitFor(keysym, "save done")) return "";
+        return game().ReadWorkFile(kStateFile);
     }
 };
 
 TEST_F(OverlaysE2E, OptionsChangeTheVolumesAndLeavingSavesThem) {
-    StartAndLoad();
+    ASSERT_NO_FATAL_FAILURE(StartAndLoad());
     Image menu = x().Screenshot(window());
     Keep(menu, "front-page");
 
     // Front page: "Start Game", "Name - ...", "Options".
     Press("Down");
     Press("Down");
-    Press("z");
-    WaitFrames(300);
+    ASSERT_TRUE(PressAndWaitFor("z", "screen options"));
+    ASSERT_TRUE(WaitUpdates(18)); // the screen slides in
     Image options = x().Screenshot(window());
     Keep(options, "options");
     EXPECT_GT(options.CountDifferent(menu, 8), 640 * 480 / 10) << "the options screen did not open";
@@ -63,9 +55,8 @@ TEST_F(OverlaysE2E, OptionsChangeTheVolumesAndLeavingSavesThem) {
     Press("Left");
     Press("Left");
     Keep(x().Screenshot(window()), "options-music");
-    Press("Escape");
 
-    const std::string record = SavedRecord();
+    const std::string record = PressAndSave("Escape");
     ASSERT_FALSE(record.empty()) << "leaving the options screen saved nothing";
     EXPECT_EQ(RecordField(record, 0), "ZAMP_v2.0");
     EXPECT_EQ(RecordField(record, 1), "5") << "music volume";
@@ -74,17 +65,16 @@ TEST_F(OverlaysE2E, OptionsChangeTheVolumesAndLeavingSavesThem) {
 }
 
 TEST_F(OverlaysE2E, NameEntryStepsALetterAndFinishingSavesIt) {
-    StartAndLoad();
+    ASSERT_NO_FATAL_FAILURE(StartAndLoad());
     // Front page: the name item is second.
     Press("Down");
-    Press("z");
-    WaitFrames(300);
+    ASSERT_TRUE(PressAndWaitFor("z", "screen name"));
+    ASSERT_TRUE(WaitUpdates(18)); // the screen slides in
     Keep(x().Screenshot(window()), "name-entry");
     // Box 0 holds "N" of the fresh "Name": up gives "O". Then Enter finishes.
     Press("Up");
-    Press("Return");
 
-    const std::string record = SavedRecord();
+    const std::string record = PressAndSave("Return");
     ASSERT_FALSE(record.empty()) << "finishing the name entry saved nothing";
     EXPECT_EQ(RecordField(record, 203), std::to_string('O' - 32));
     EXPECT_EQ(RecordField(record, 204), std::to_string('a' - 32));
@@ -92,19 +82,19 @@ TEST_F(OverlaysE2E, NameEntryStepsALetterAndFinishingSavesIt) {
 }
 
 TEST_F(OverlaysE2E, CreditsOpenAndCloseWithoutSaving) {
-    StartAndLoad();
+    ASSERT_NO_FATAL_FAILURE(StartAndLoad());
     Image menu = x().Screenshot(window());
     // Front page: the credits item is fourth.
     Press("Down");
     Press("Down");
     Press("Down");
-    Press("z");
-    WaitFrames(1500);
+    ASSERT_TRUE(PressAndWaitFor("z", "screen credits"));
+    ASSERT_TRUE(WaitUpdates(90)); // the credits come in
     Image credits = x().Screenshot(window());
     Keep(credits, "credits");
     EXPECT_GT(credits.CountDifferent(menu, 8), 640 * 480 / 10) << "the credits did not open";
-    Press("x");
-    WaitFrames(1500);
+    ASSERT_TRUE(PressAndWaitFor("x", "screen front"));
+    ASSERT_TRUE(WaitForStill()) << "the front page never settled again";
     Image after = x().Screenshot(window());
     Keep(after, "after-credits");
     EXPECT_GT(after.CountDifferent(credits, 8), 640 * 480 / 10) << "the credits did not close";

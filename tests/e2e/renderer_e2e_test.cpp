@@ -7,7 +7,6 @@
 #include "tests/support/game_test.h"
 #include "tests/support/picture_compare.h"
 
-#include <chrono>
 #include <string>
 
 using td_test::GameProcess;
@@ -37,22 +36,28 @@ protected:
     // Ends the game and waits until its window has gone from the display.
     void EndGame() {
         game().Kill();
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!x().FindWindows("Tumbledrift").empty() && std::chrono::steady_clock::now() < deadline)
-            WaitFrames(50);
+        EXPECT_TRUE(td_test::WaitUntil([&] { return x().FindWindows("Tumbledrift").empty(); }))
+            << "the window stayed after the game ended";
     }
 
     // The window's picture once something is drawn in it (a new window is black until the game's first
-    // frame) and two screenshots in a row agree (up to 60 seconds: the sanitized game is slow).
+    // frame) and it stays the same while the game does a dozen updates.
     Image AtRest(unsigned long w) {
         Image before = x().Screenshot(w);
-        for (int i = 0; i < 300; ++i) {
-            WaitFrames(200);
-            Image now = x().Screenshot(w);
-            bool still = now.CountDifferent(before) == 0 && Drawn(now);
-            before = now;
-            if (still) break;
-        }
+        long long same_since = Updates();
+        const bool rested = td_test::WaitUntil(
+            [&] {
+                Image now = x().Screenshot(w);
+                const long long at = Updates();
+                if (now.CountDifferent(before) != 0 || !Drawn(now)) {
+                    before = std::move(now);
+                    same_since = at;
+                    return false;
+                }
+                return at - same_since >= 12;
+            },
+            td_test::kGiveUpMs, 40);
+        EXPECT_TRUE(rested) << "the picture never came to rest";
         return before;
     }
 
@@ -64,17 +69,17 @@ protected:
         return shot.CountDifferent(blank) > shot.width * shot.height / 10;
     }
 
-    // The game's window once it has this size and is shown (up to 10 seconds); 0 if none.
+    // The game's window once it has this size and is shown; 0 if none came.
     unsigned long WindowOfSize(int width, int height) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
+        unsigned long found = 0;
+        td_test::WaitUntil([&] {
             for (unsigned long w : x().FindWindows("Tumbledrift")) {
                 td_test::WindowGeometry g = x().Geometry(w);
-                if (g.viewable && g.width == width && g.height == height) return w;
+                if (g.viewable && g.width == width && g.height == height) found = w;
             }
-            WaitFrames(50);
-        }
-        return 0;
+            return found != 0;
+        });
+        return found;
     }
 };
 
@@ -93,14 +98,14 @@ TEST_F(RendererE2E, Es2MenuIsTheFixedFunctionMenu) {
 
 TEST_F(RendererE2E, Es2FullScreenAndBackKeepsEveryPicture) {
     Image before = MenuAtRest(WithRenderer("es2"));
-    x().KeyTap("F11");
+    ASSERT_TRUE(PressAndWaitFor("F11", "fullscreen on"));
     unsigned long full = WindowOfSize(x().ScreenWidth(), x().ScreenHeight());
     ASSERT_NE(full, 0u) << "no full-screen window";
     Image fullShot = AtRest(full);
     td_test::KeepShot(fullShot, "renderer-shots", "full-screen-es2");
 
     x().Focus(full);
-    x().KeyTap("F11");
+    ASSERT_TRUE(PressAndWaitFor("F11", "fullscreen off"));
     unsigned long windowed = WindowOfSize(640, 480);
     ASSERT_NE(windowed, 0u) << "did not come back to 640 x 480";
     Image after = AtRest(windowed);

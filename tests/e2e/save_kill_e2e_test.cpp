@@ -7,14 +7,13 @@
 #include "tests/support/game_test.h"
 #include "tests/support/record_field.h"
 
-#include <chrono>
+#include <cstdlib>
+#include <dirent.h>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <tuple>
 #include <unistd.h>
 #include <vector>
@@ -96,8 +95,8 @@ public:
             execvp("strace", argv.data());
             _exit(127);
         }
-        // Attaching takes a moment; the save must come after it.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // Attaching takes a moment; the save must come after it: every thread of the game is traced.
+        attached_ = td_test::WaitUntil([&] { return !started() || Traced(game); }) && started();
     }
     ~Killer() {
         if (pid_ <= 0) return;
@@ -107,11 +106,13 @@ public:
             waitpid(pid_, &status, 0);
         }
     }
-    // True while strace is attached.
+    // True while strace runs.
     bool started() {
         int status = 0;
         return pid_ > 0 && waitpid(pid_, &status, WNOHANG) == 0;
     }
+    // True once strace had every thread of the game under its control.
+    bool attached() const { return attached_; }
     // What strace saw, for a failure message.
     std::string Log() const {
         std::ifstream in(log_);
@@ -119,29 +120,39 @@ public:
     }
 
 private:
+    // Whether every thread of the process has a tracer (the TracerPid line of its status).
+    static bool Traced(pid_t process) {
+        const std::string tasks = "/proc/" + std::to_string(process) + "/task";
+        DIR* folder = opendir(tasks.c_str());
+        if (!folder) return false;
+        bool all = true, any = false;
+        while (dirent* e = readdir(folder)) {
+            if (e->d_name[0] == '.') continue;
+            std::ifstream status(tasks + "/" + e->d_name + "/status");
+            std::string line;
+            bool traced = false;
+            while (std::getline(status, line))
+                if (line.rfind("TracerPid:", 0) == 0) traced = std::atoi(line.c_str() + 10) != 0;
+            any = true;
+            all = all && traced;
+        }
+        closedir(folder);
+        return any && all;
+    }
+
     pid_t pid_ = -1;
+    bool attached_ = false;
     std::string log_;
 };
 
 class SaveKillE2E : public GameTest, public ::testing::WithParamInterface<std::tuple<int, int>> {
 protected:
-    void Press(const char* key) { PressKey(key, 250); }
+    void Press(const char* key) { PressKey(key); }
 
-    // The state file's inode: every save puts a new file in place.
-    ino_t StateInode() {
-        struct stat st {};
-        return stat((game().WorkFolder() + "/" + kStateFile).c_str(), &st) == 0 ? st.st_ino : 0;
-    }
-
-    // The state file once the game has put a new one in place (up to 10 seconds), or "".
-    std::string WaitForSave(ino_t previous) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            ino_t now = StateInode();
-            if (now != 0 && now != previous) return game().ReadWorkFile(kStateFile);
-            WaitFrames(100);
-        }
-        return "";
+    // A press that saves: the state file once the game reports the save done, or "".
+    std::string PressAndSave(const char* key) {
+        if (!PressAndWaitFor(key, "save done")) return "";
+        return game().ReadWorkFile(kStateFile);
     }
 
     static GameProcess::Options WithState(const std::string& state) {
@@ -155,14 +166,13 @@ protected:
     void OpenOptions() {
         Press("Down");
         Press("Down");
-        Press("z");
-        WaitFrames(300);
+        ASSERT_TRUE(PressAndWaitFor("z", "screen options"));
     }
 
     void PrepareSave(SaveKind kind) {
         switch (kind) {
         case SaveKind::LeavingOptions:
-            OpenOptions();
+            ASSERT_NO_FATAL_FAILURE(OpenOptions());
             // "Back", "Fullscreen [F11]", "SFX": one step down.
             Press("Down");
             Press("Down");
@@ -170,17 +180,14 @@ protected:
             break;
         case SaveKind::FinishingAName:
             Press("Down");
-            Press("z");
-            WaitFrames(300);
+            ASSERT_TRUE(PressAndWaitFor("z", "screen name"));
             Press("Up"); // "N" becomes "O"
             break;
         case SaveKind::ARunEnding:
-            Press("z");  // the difficulty page, "Normal" preselected
-            Press("Up"); // "Easy"
-            Press("z");
-            WaitFrames(2000); // the level slides in
-            Press("Escape");  // pause
-            WaitFrames(500);
+            ASSERT_TRUE(PressAndWaitFor("z", "screen difficulty")); // "Normal" preselected
+            Press("Up");                                            // "Easy"
+            ASSERT_TRUE(PressAndWaitFor("z", "run start 1"));
+            ASSERT_TRUE(PressAndWaitFor("Escape", "screen paused"));
             Press("Up"); // from "resume" to the quit button; its press ends the run, which is saved
             break;
         }
@@ -199,25 +206,25 @@ TEST_P(SaveKillE2E, TheStateFileIsTheOldOrTheNewRecordAndTheNextStartReadsIt) {
 
     // The record from before: the game saves its defaults on leaving the options screen; then back
     // to the top of the front page, which remembers the item last chosen.
-    StartAtFrontPage();
-    if (HasFatalFailure()) return;
-    OpenOptions();
-    Press("Escape");
-    const std::string before = WaitForSave(0);
+    ASSERT_NO_FATAL_FAILURE(StartAtFrontPage());
+    ASSERT_NO_FATAL_FAILURE(OpenOptions());
+    const std::string before = PressAndSave("Escape");
     ASSERT_FALSE(before.empty()) << "leaving the options saved nothing";
     ASSERT_EQ(RecordField(before, 0), "ZAMP_v2.0");
     Press("Up");
     Press("Up");
 
     // Then the game is killed during the next save.
-    PrepareSave(save.kind);
+    ASSERT_NO_FATAL_FAILURE(PrepareSave(save.kind));
     ASSERT_TRUE(game().Running());
     {
         Killer killer(game().WorkFolder(), game().pid(), moment);
-        ASSERT_TRUE(killer.started()) << "strace did not start (is it installed?)";
-        Press(save.savingKey);
-        ASSERT_TRUE(game().WaitForExit(15000)) << "the game was not killed during its save; strace saw:\n"
-                                              << killer.Log();
+        ASSERT_TRUE(killer.attached()) << "strace did not attach (is it installed?)";
+        // The press is made by hand: the game is killed while it is down.
+        x().KeyDown(save.savingKey);
+        ASSERT_TRUE(game().WaitForExit(td_test::kGiveUpMs)) << "the game was not killed during its save; strace saw:\n"
+                                                           << killer.Log();
+        x().KeyUp(save.savingKey);
     }
     EXPECT_EQ(game().TermSignal(), SIGKILL);
     const std::string left = game().ReadWorkFile(kStateFile);
@@ -235,12 +242,9 @@ TEST_P(SaveKillE2E, TheStateFileIsTheOldOrTheNewRecordAndTheNextStartReadsIt) {
     }
 
     // The next start reads it all: saving again without a change gives back the same bytes.
-    StartAtFrontPage(WithState(left));
-    if (HasFatalFailure()) return;
-    const ino_t given = StateInode();
-    OpenOptions();
-    Press("Escape");
-    const std::string again = WaitForSave(given);
+    ASSERT_NO_FATAL_FAILURE(StartAtFrontPage(WithState(left)));
+    ASSERT_NO_FATAL_FAILURE(OpenOptions());
+    const std::string again = PressAndSave("Escape");
     EXPECT_TRUE(again == left) << "the next start did not read the whole record: it saved " << Describe(again)
                                << " from " << Describe(left);
 }

@@ -18,18 +18,18 @@ TEST_F(GameTest, WindowHasItsTitleAndSizeCentredOnTheDesktop) {
 
 TEST_F(GameTest, CloseRequestEndsWithStatusZeroAndWritesNoState) {
     ASSERT_TRUE(StartGame());
-    WaitFrames(300);
+    ASSERT_TRUE(WaitUpdates(18)); // the game runs before it is closed
     x().SendCloseRequest(window());
-    ASSERT_TRUE(game().WaitForExit(10000)) << "the game did not end";
+    ASSERT_TRUE(game().WaitForExit(td_test::kGiveUpMs)) << "the game did not end";
     EXPECT_EQ(game().ExitCode(), 0);
     EXPECT_EQ(game().WorkFiles(), std::vector<std::string>{}) << "nothing is saved on the way out";
 }
 
 TEST_F(GameTest, CloseRequestKeepsAnExistingStateUntouched) {
     ASSERT_TRUE(StartGameWithState("previous record"));
-    WaitFrames(300);
+    ASSERT_TRUE(WaitUpdates(18));
     x().SendCloseRequest(window());
-    ASSERT_TRUE(game().WaitForExit(10000));
+    ASSERT_TRUE(game().WaitForExit(td_test::kGiveUpMs));
     EXPECT_EQ(game().ExitCode(), 0);
     EXPECT_EQ(game().ReadWorkFile(".tambrostate"), "previous record");
     EXPECT_EQ(game().WorkFiles(), std::vector<std::string>{".tambrostate"});
@@ -41,16 +41,18 @@ TEST_F(GameTest, RealKeyPressReachesTheGame) {
     ASSERT_TRUE(StartGame());
     x().Focus(window());
     // Ordinary keys leave the game running and its window in place.
+    const size_t keys = TraceMark();
     for (const char* key : {"z", "Left", "Right", "space", "BackSpace"})
         x().KeyTap(key);
     x().MoveMouse(700, 400);
     x().Click(1);
-    WaitFrames(300);
+    ASSERT_TRUE(WaitForEvent("key 8 up", keys)) << "the keys did not reach the game"; // BackSpace, the last
+    ASSERT_TRUE(WaitUpdates(18));
     ASSERT_TRUE(game().Running());
     EXPECT_NE(x().WaitForWindow("Tumbledrift", 1000), 0u);
 
     x().KeyTap("F4");
-    ASSERT_TRUE(game().WaitForExit(10000)) << "F4 did not reach the game";
+    ASSERT_TRUE(game().WaitForExit(td_test::kGiveUpMs)) << "F4 did not reach the game";
     EXPECT_EQ(game().ExitCode(), 0);
     EXPECT_EQ(game().WorkFiles(), std::vector<std::string>{});
 }

@@ -47,7 +47,7 @@ GameProcess::GameProcess(const Options& options) {
 
     std::vector<std::string> args = {options.binary};
     args.insert(args.end(), options.args.begin(), options.args.end());
-    std::string out = root_ + "/stdout.txt", err = root_ + "/stderr.txt";
+    std::string out = root_ + "/stdout.txt", err = root_ + "/stderr.txt", trace = TracePath();
 
     pid_t pid = fork();
     if (pid == 0) {
@@ -59,6 +59,7 @@ GameProcess::GameProcess(const Options& options) {
         dup2(in, 0);
         dup2(o, 1);
         dup2(e, 2);
+        setenv("TUMBLEDRIFT_TRACE", trace.c_str(), 1);
         for (const auto& kv : options.env)
             setenv(kv.first.c_str(), kv.second.c_str(), 1);
         std::vector<char*> argv;

@@ -19,7 +19,8 @@
 //   }
 //
 // Useful pieces: game().WorkFolder(), game().Stdout(), game().Running(),
-// x().KeyTap("z"), x().Click(1), x().Screenshot(window()), WaitFrames(ms).
+// PressKey("z"), WaitForEvent("screen front", mark), WaitUpdates(n),
+// x().Click(1), x().Screenshot(window()).
 // Put the state file in place before StartGame() with StartGame(state bytes).
 #pragma once
 
@@ -40,7 +41,8 @@ public:
         std::string binary = GameBinaryPath();
         std::vector<std::string> args;
         // Added to the inherited environment (DISPLAY comes from the test's Xvfb).
-        // By default sound goes to OpenAL's null device: working, silent.
+        // By default sound goes to OpenAL's null device: working, silent. The game's
+        // report (TUMBLEDRIFT_TRACE) always goes to TracePath() unless named here.
         std::vector<std::pair<std::string, std::string>> env = {{"ALSOFT_DRIVERS", "null"}};
         // Written as "./.tambrostate" into the working folder before the start.
         bool writeState = false;
@@ -75,6 +77,8 @@ public:
     std::string Stderr() const;
     // The file that receives the game's standard output (for reading it as it grows).
     std::string StdoutPath() const { return root_ + "/stdout.txt"; }
+    // The file that receives the game's report of what it does (TUMBLEDRIFT_TRACE).
+    std::string TracePath() const { return root_ + "/trace.txt"; }
     // Names of the files in the working folder.
     std::vector<std::string> WorkFiles() const;
     // The content of a file in the working folder ("" when missing).

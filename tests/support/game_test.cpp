@@ -8,6 +8,24 @@
 
 namespace td_test {
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Screenshots cost the busy machine more than reading the report: pictures are looked at less often.
+constexpr int kPicturePollMs = 40;
+
+} // namespace
+
+bool WaitUntil(const std::function<bool()>& done, int giveUpMs, int pollMs) {
+    const auto give_up = Clock::now() + std::chrono::milliseconds(giveUpMs);
+    while (!done()) {
+        if (Clock::now() >= give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
+    }
+    return true;
+}
+
 void GameTest::SetUp() {
     display_ = std::make_unique<XvfbDisplay>();
     ASSERT_TRUE(display_->ok()) << "could not start Xvfb";
@@ -17,7 +35,7 @@ void GameTest::SetUp() {
 
 void GameTest::TearDown() {
     // The game first (it is a client of the display), then the session and the server.
-    // On failure, say how the game ended and what it printed.
+    // On failure, say how the game ended, what it printed and what it reported last.
     if (game_ && HasFailure()) {
         if (game_->Running()) {
             std::printf("--- the game is still running\n");
@@ -25,94 +43,149 @@ void GameTest::TearDown() {
             std::printf("--- the game ended: exit code %d, signal %d\n", game_->ExitCode(),
                         game_->TermSignal());
         }
-        std::printf("--- game stdout ---\n%s\n--- game stderr ---\n%s\n", game_->Stdout().c_str(),
-                    game_->Stderr().c_str());
+        std::printf("--- game stdout ---\n%s\n--- game stderr ---\n%s\n--- the game's report, last events ---\n%s",
+                    game_->Stdout().c_str(), game_->Stderr().c_str(), TraceTail().c_str());
     }
     game_.reset();
+    trace_.reset();
     x_.reset();
     display_.reset();
 }
 
-bool GameTest::StartGame(const GameProcess::Options& options, int timeoutMs) {
+bool GameTest::StartGame(const GameProcess::Options& options, int giveUpMs) {
     game_ = std::make_unique<GameProcess>(options);
+    trace_ = std::make_unique<GameTrace>(game_->TracePath());
     if (!game_->started()) return false;
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-        if (!game_->Running()) return false;
-        window_ = x_->WaitForWindow("Tumbledrift", 100);
-        if (window_) return true;
-    }
-    return false;
+    return WaitUntil(
+        [&] {
+            if (!game_->Running()) return true;
+            window_ = x_->WaitForWindow("Tumbledrift", 100);
+            return window_ != 0;
+        },
+        giveUpMs) &&
+           window_ != 0;
 }
 
-bool GameTest::StartGameWithState(const std::string& state, int timeoutMs) {
+bool GameTest::StartGameWithState(const std::string& state, int giveUpMs) {
     GameProcess::Options options;
     options.writeState = true;
     options.state = state;
-    return StartGame(options, timeoutMs);
+    return StartGame(options, giveUpMs);
 }
 
 void GameTest::StartAtFrontPage(const GameProcess::Options& options) {
     ASSERT_TRUE(StartGame(options));
     x().Focus(window());
-    ASSERT_TRUE(WaitForLoadingBackdrop(true)) << "no loading screen";
-    ASSERT_TRUE(WaitForLoadingBackdrop(false)) << "loading did not finish";
+    ASSERT_TRUE(WaitForEvent("screen front", 0)) << "the front page never came";
     ASSERT_TRUE(WaitForStill()) << "the front page never settled";
     ASSERT_TRUE(game().Running());
 }
 
-bool GameTest::WaitForLoadingBackdrop(bool shown) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline) {
-        Image::Rgb p = x().Screenshot(window()).Pixel(4, 4);
-        const bool isBackdrop =
-            std::abs(p.r - 180) <= 6 && std::abs(p.g - 160) <= 6 && std::abs(p.b - 120) <= 6;
-        if (isBackdrop == shown) return true;
-        WaitFrames(50);
+size_t GameTest::TraceMark() {
+    if (!trace_) return 0;
+    trace_->Refresh();
+    return trace_->Mark();
+}
+
+bool GameTest::WaitForEvent(const std::string& event, size_t since) {
+    if (!trace_) return false;
+    return WaitUntil([&] {
+        trace_->Refresh();
+        if (trace_->Find(event, since) >= 0) return true;
+        // A game that has ended writes nothing more: its last lines are all there is.
+        if (game_->Running()) return false;
+        trace_->Refresh();
+        return true;
+    }) && trace_->Find(event, since) >= 0;
+}
+
+bool GameTest::WaitUpdates(int n) {
+    if (!trace_) return false;
+    trace_->Refresh();
+    const long long target = trace_->Updates() + n;
+    return WaitUntil([&] {
+        trace_->Refresh();
+        return trace_->Updates() >= target || !game_->Running();
+    }) && trace_->Updates() >= target;
+}
+
+long long GameTest::Updates() {
+    if (!trace_) return 0;
+    trace_->Refresh();
+    return trace_->Updates();
+}
+
+std::string GameTest::TraceTail() {
+    if (!trace_) return "";
+    trace_->Refresh();
+    return trace_->Tail();
+}
+
+bool GameTest::PressKey(const std::string& keysym) {
+    if (!trace_) return false;
+    // Each half waits for the game to report the key event after `from`, then for two updates after it.
+    // The release is looked for from the press on: a window that goes away (full screen and back) lets
+    // go of its keys by itself.
+    auto half = [&](bool down, size_t from) -> long {
+        long at = -1;
+        const bool seen = WaitUntil([&] {
+            trace_->Refresh();
+            at = trace_->Find("key ", from, down ? " down" : " up");
+            return at >= 0 || !game_->Running();
+        }) && at >= 0;
+        if (!seen) return -1;
+        const long long target = trace_->UpdatesAt(static_cast<size_t>(at)) + 2;
+        const bool updated = WaitUntil([&] {
+            trace_->Refresh();
+            return trace_->Updates() >= target || !game_->Running();
+        }) && trace_->Updates() >= target;
+        return updated ? at : -1;
+    };
+    const size_t mark = TraceMark();
+    x().KeyDown(keysym);
+    const long pressed = half(true, mark);
+    x().KeyUp(keysym);
+    const long released = pressed >= 0 ? half(false, static_cast<size_t>(pressed) + 1) : -1;
+    if (released < 0) {
+        ADD_FAILURE() << "the game did not take the key " << keysym << (pressed >= 0 ? " up" : " down")
+                      << "; its report ends:\n"
+                      << TraceTail();
     }
+    return released >= 0;
+}
+
+bool GameTest::PressAndWaitFor(const std::string& keysym, const std::string& event) {
+    const size_t mark = TraceMark();
+    if (!PressKey(keysym)) return false;
+    if (WaitForEvent(event, mark)) return true;
+    ADD_FAILURE() << keysym << " did not lead to \"" << event << "\"; the game's report ends:\n" << TraceTail();
     return false;
 }
 
-void GameTest::WaitFrames(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+bool GameTest::WaitForStill(int stillUpdates, int giveUpMs) {
+    return WaitForStillIn(0, 0, 1 << 16, 1 << 16, stillUpdates, giveUpMs);
 }
 
-bool GameTest::WaitForStill(int stillMs, int giveUpMs) {
-    return WaitForStillIn(0, 0, 1 << 16, 1 << 16, stillMs, giveUpMs);
-}
-
-bool GameTest::WaitForStillIn(int left, int top, int w, int h, int stillMs, int giveUpMs) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(giveUpMs);
+bool GameTest::WaitForStillIn(int left, int top, int w, int h, int stillUpdates, int giveUpMs) {
     Image last = x().Screenshot(window()).Crop(left, top, w, h);
-    auto same_since = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() < give_up) {
-        WaitFrames(50);
-        Image now = x().Screenshot(window()).Crop(left, top, w, h);
-        const auto at = std::chrono::steady_clock::now();
-        if (now.CountDifferent(last) != 0) {
-            same_since = at;
-            last = std::move(now);
-        } else if (at - same_since >= std::chrono::milliseconds(stillMs)) {
-            return true;
-        }
-    }
-    return false;
+    long long same_since = Updates();
+    return WaitUntil(
+        [&] {
+            Image now = x().Screenshot(window()).Crop(left, top, w, h);
+            const long long at = Updates();
+            if (now.CountDifferent(last) != 0) {
+                same_since = at;
+                last = std::move(now);
+                return false;
+            }
+            return at - same_since >= stillUpdates;
+        },
+        giveUpMs, kPicturePollMs);
 }
 
 bool GameTest::WaitForChange(const Image& before, int pixels) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < give_up) {
-        if (x().Screenshot(window()).CountDifferent(before, 24) > pixels) return true;
-        WaitFrames(50);
-    }
-    return false;
-}
-
-void GameTest::PressKey(const std::string& keysym, int holdMs) {
-    x().KeyDown(keysym);
-    WaitFrames(holdMs);
-    x().KeyUp(keysym);
-    WaitFrames(holdMs);
+    return WaitUntil([&] { return x().Screenshot(window()).CountDifferent(before, 24) > pixels; }, kGiveUpMs,
+                     kPicturePollMs);
 }
 
 void KeepShot(const Image& shot, const std::string& folder, const std::string& name) {

@@ -26,9 +26,11 @@ TEST_F(GameSound, TheLoadingSoundIsRecordedWholeAndThenSilence) {
     td_test::GameProcess::Options options;
     options.env = {{"ALSOFT_CONF", conf}};
     ASSERT_TRUE(StartGame(options));
-    WaitFrames(3500);
+    // Loading (61 updates, the sound on its fifth), then the menu waiting silently for 150 more.
+    ASSERT_TRUE(WaitForEvent("screen front", 0));
+    ASSERT_TRUE(WaitUpdates(150));
     x().SendCloseRequest(window());
-    ASSERT_TRUE(game().WaitForExit(5000));
+    ASSERT_TRUE(game().WaitForExit(td_test::kGiveUpMs));
     EXPECT_EQ(game().ExitCode(), 0);
     EXPECT_EQ(game().Stdout().find("OpenAl error"), std::string::npos) << game().Stdout();
 
@@ -43,7 +45,9 @@ TEST_F(GameSound, TheLoadingSoundIsRecordedWholeAndThenSilence) {
     // Played on the fifth update of loading, at rate 1 (slots above 90 are never pitched).
     double recStart = 0, sfxStart = 0;
     double recSpan = AudibleSpan(rec, recStart), sfxSpan = AudibleSpan(sfx, sfxStart);
-    EXPECT_LT(recStart, 1.0);
+    // It began during loading: before the menu's 150 updates, which take at least 2.5 s at 60 a
+    // second however busy the machine is (how long loading takes is the machine's business).
+    EXPECT_LT(recStart, rec.seconds() - 2.4);
     EXPECT_GT(sfxSpan, 0.5);
     EXPECT_NEAR(recSpan, sfxSpan, 0.03);
     // At the effects volume 7 of 10 (0.99 x 0.7), then nothing while the menu waits.
@@ -57,10 +61,10 @@ TEST_F(GameSound, WithoutASoundDeviceTheGameSaysSoOnceAndRuns) {
     td_test::GameProcess::Options options;
     options.env = {{"ALSOFT_DRIVERS", "no-such-driver"}};
     ASSERT_TRUE(StartGame(options));
-    WaitFrames(2000);
+    ASSERT_TRUE(WaitUpdates(120)) << "the game did not play on";
     EXPECT_TRUE(game().Running());
     x().SendCloseRequest(window());
-    ASSERT_TRUE(game().WaitForExit(5000));
+    ASSERT_TRUE(game().WaitForExit(td_test::kGiveUpMs));
     EXPECT_EQ(game().ExitCode(), 0);
     std::string out = game().Stdout();
     const std::string line = "OpenAl error: alcOpenDevice failed\n";

@@ -44,13 +44,15 @@ TEST_F(GameTest, TheFirstExchangeReachesTheServerAtStartUp) {
     LocalPeer peer(script);
     ASSERT_TRUE(
         StartGame(WithServer("http://127.0.0.1:" + std::to_string(peer.port()), RecordWithName("Tester"))));
-    const std::string request = peer.Request(15000);
+    const std::string request = peer.Request(td_test::kGiveUpMs);
     EXPECT_EQ(request.rfind("GET //Scores.php?Game=0520&Score=", 0), 0u) << request;
     EXPECT_NE(request.find(" HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n"), std::string::npos) << request;
-    WaitFrames(500);
+    // The game takes the answer and goes on updating.
+    ASSERT_TRUE(WaitForEvent("online answered 200", 0));
+    ASSERT_TRUE(WaitUpdates(30));
     ASSERT_TRUE(game().Running());
     x().SendCloseRequest(window());
-    ASSERT_TRUE(game().WaitForExit(10000));
+    ASSERT_TRUE(game().WaitForExit(td_test::kGiveUpMs));
     EXPECT_EQ(game().ExitCode(), 0);
     EXPECT_EQ(peer.accepted(), 1) << "one exchange at start-up, nothing retried";
 }
@@ -59,15 +61,16 @@ TEST_F(GameTest, AGameWhoseServerIsDownPlaysOn) {
     RefusingPort refusing;
     ASSERT_TRUE(StartGame(
         WithServer("http://127.0.0.1:" + std::to_string(refusing.port()), RecordWithName("Tester"))));
-    WaitFrames(2000);
+    // The refused exchange ends, and the game goes on to its menu and takes keys.
+    ASSERT_TRUE(WaitForEvent("online answered", 0));
+    ASSERT_TRUE(WaitForEvent("screen front", 0));
     ASSERT_TRUE(game().Running());
     x().Focus(window());
-    x().KeyTap("Down");
-    x().KeyTap("Up");
-    WaitFrames(300);
+    PressKey("Down");
+    PressKey("Up");
     ASSERT_TRUE(game().Running());
     x().SendCloseRequest(window());
-    ASSERT_TRUE(game().WaitForExit(10000));
+    ASSERT_TRUE(game().WaitForExit(td_test::kGiveUpMs));
     EXPECT_EQ(game().ExitCode(), 0);
 }
 

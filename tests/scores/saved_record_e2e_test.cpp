@@ -58,11 +58,12 @@ protected:
     void RunWith(const std::string& state, Line line) {
         ASSERT_TRUE(StartGameWithState(state));
         x().Focus(window());
-        WaitFrames(2500);
+        ASSERT_TRUE(WaitForEvent("screen front", 0)) << "the game ended with this record";
+        ASSERT_TRUE(WaitUpdates(60)); // the menu's title slides in
         ASSERT_TRUE(game().Running()) << "the game ended with this record";
         Image before = x().Screenshot(window());
-        x().KeyTap("F1");
-        WaitFrames(500);
+        PressKey("F1");
+        ASSERT_TRUE(WaitUpdates(12));
         Image after = x().Screenshot(window());
         ASSERT_TRUE(game().Running());
         if (line == Line::Shown) {
@@ -72,7 +73,7 @@ protected:
         }
         EXPECT_EQ(game().ReadWorkFile(".tambrostate"), state) << "nothing is written at start";
         x().SendCloseRequest(window());
-        ASSERT_TRUE(game().WaitForExit(10000));
+        ASSERT_TRUE(game().WaitForExit(td_test::kGiveUpMs));
         EXPECT_EQ(game().ExitCode(), 0);
         EXPECT_EQ(game().ReadWorkFile(".tambrostate"), state);
         EXPECT_EQ(game().Stdout().find("Runtime Error"), std::string::npos) << game().Stdout();

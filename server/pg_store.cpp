@@ -1,9 +1,11 @@
 // The PostgreSQL score store.
 //
-// Every statement is prepared once per connection and run with bound parameters. A submission is
-// one statement, so it is atomic however many server processes write at once: the player's row
-// takes the latest name, and each type's best is replaced only by a higher score. Equal scores rank
-// by a database sequence, the one clock all the processes share.
+// Every statement is prepared once per connection and run with bound parameters. The request
+// threads share their writes (GroupCommit): the submissions queued while one batch is written go
+// together as the next, one statement and so one transaction (pg_batch.h), atomic however many
+// server processes write at once: the player's row takes the latest name, and each type's best is
+// replaced only by a higher score. Equal scores rank by a database sequence, the one clock all the
+// processes share. A request is answered only once its batch has committed.
 //
 // Each server keeps the boards and what it knows of each player in memory, and every server's
 // caches follow every change through LISTEN/NOTIFY: a submission that changes a row announces the
@@ -32,13 +34,13 @@
 #include <vector>
 
 #include "server/board_cache.h"
+#include "server/group_commit.h"
+#include "server/pg_batch.h"
 #include "server/pg_connection.h"
 #include "server/player_cache.h"
 
 namespace scoreserver {
 namespace {
-
-static_assert(kGameTypes == 3, "the statements below name the three game types");
 
 // Made under an advisory lock: two processes starting at once would otherwise race on the catalog.
 const char* const kSchema = R"sql(
@@ -63,46 +65,6 @@ CREATE INDEX IF NOT EXISTS td_bests_rank ON td_bests (game_type, score DESC, rea
 // The channel of the schema the connection works in: servers on other schemas of the same database
 // never see each other's news. An md5 prefix keeps it within an identifier's 63 bytes.
 const char* const kChannel = "SELECT 'td_scores_' || substr(md5(current_schema()), 1, 16)";
-
-// $1 identity, $2 name, $3 game types, $4 scores, $5 award counts (arrays of equal length), $6 the
-// channel, $7 this server's token. Returns whether a row changed and, per type, a score the stored
-// best is now at least (the higher of the one sent and the one there before).
-//
-// The game sends its bests again after most runs: what would change nothing is left alone before it
-// costs a row version, a sequence number or a log write. Skipping a best that is not higher is safe
-// however writers interleave, as a stored best only ever grows; the upsert checks again. The
-// player's row is locked by its upsert even when the name stays, so writes of one player commit one
-// after the other, and their news arrives in that order.
-const char* const kRecord = R"sql(
-WITH sent AS (
-    SELECT t.game_type, t.score, t.awards
-    FROM unnest($3::integer[], $4::bigint[], $5::bigint[]) AS t(game_type, score, awards)
-), old AS (
-    SELECT game_type, score FROM td_bests WHERE identity = $1
-), player AS (
-    INSERT INTO td_players (identity, name) VALUES ($1, $2)
-    ON CONFLICT (identity) DO UPDATE SET name = EXCLUDED.name
-    WHERE td_players.name IS DISTINCT FROM EXCLUDED.name
-    RETURNING 1
-), best AS (
-    INSERT INTO td_bests (identity, game_type, score, awards, reached)
-    SELECT $1, s.game_type, s.score, s.awards, nextval('td_reached')
-    FROM sent s
-    WHERE s.score > 0 AND NOT EXISTS (SELECT 1 FROM old o WHERE o.game_type = s.game_type AND o.score >= s.score)
-    ON CONFLICT (identity, game_type) DO UPDATE
-    SET score = EXCLUDED.score, awards = EXCLUDED.awards, reached = EXCLUDED.reached
-    WHERE td_bests.score < EXCLUDED.score
-    RETURNING 1
-), state AS (
-    SELECT (SELECT count(*) FROM player) + (SELECT count(*) FROM best) > 0 AS changed,
-           (SELECT string_agg(greatest(0, s.score, o.score)::text, ' ' ORDER BY g)
-            FROM generate_series(1, 3) AS g
-            LEFT JOIN sent s ON s.game_type = g LEFT JOIN old o ON o.game_type = g) AS scores
-)
-SELECT changed, scores,
-       CASE WHEN changed THEN pg_notify($6, concat_ws(' ', $7::text, $1::text, scores, $2::text)) END
-FROM state
-)sql";
 
 // $1 game type, $2 limit.
 const char* const kTop = R"sql(
@@ -135,7 +97,7 @@ constexpr int kFirstRetryMs = 50, kLastRetryMs = 1000;
 
 bool Prepare(PGconn* conn) {
     const std::pair<const char*, const char*> statements[] = {
-        {"record", kRecord}, {"top", kTop}, {"boards", kBoards}, {"health", "SELECT 1"}};
+        {"record", kRecordBatch}, {"top", kTop}, {"boards", kBoards}, {"health", "SELECT 1"}};
     for (const auto& [name, sql] : statements) {
         PgResult prepared(PQprepare(conn, name, sql, 0, nullptr));
         if (!prepared.ok()) return false;
@@ -209,49 +171,11 @@ public:
     }
 
     void Record(const Submission& submission) override {
-        uint64_t start = 0;
         {
             std::lock_guard<std::mutex> lock(cache_mutex_);
             if (listening_ && players_.Unchanged(submission)) return;
-            start = news_;
         }
-        std::string types = "{", scores = "{", awards = "{";
-        const size_t n = std::min<size_t>(submission.bests.size(), kGameTypes);
-        for (size_t i = 0; i < n; ++i) {
-            const char* sep = i == 0 ? "" : ",";
-            types += sep + std::to_string(i + 1);
-            scores += sep + std::to_string(submission.bests[i].score);
-            awards += sep + std::to_string(submission.bests[i].awards);
-        }
-        types += "}";
-        scores += "}";
-        awards += "}";
-        const char* values[] = {submission.identity.c_str(),
-                                submission.name.c_str(),
-                                types.c_str(),
-                                scores.c_str(),
-                                awards.c_str(),
-                                channel_.c_str(),
-                                token_.c_str()};
-        bool changed = false, read = false;
-        PlayerCache::Scores stored{};
-        Run("record", 7, values, [&](PGresult* rows) {
-            if (PQntuples(rows) != 1) return;
-            changed = std::strcmp(PQgetvalue(rows, 0, 0), "t") == 0;
-            read = ParseScores(PQgetvalue(rows, 0, 1), stored);
-        });
-        std::lock_guard<std::mutex> lock(cache_mutex_);
-        if (changed) {
-            // The answer to this request shows the change at once; the other servers hear of it.
-            boards_.Recorded(submission);
-            Changed(submission);
-            if (listening_ && read) players_.Raise(submission.identity, stored);
-        } else if (listening_ && read && cleared_at_ <= start &&
-                   players_.Stamp(submission.identity) <= start) {
-            // Nothing changed, so the stored name is the one sent; no news of the player came in
-            // while the statement ran that this could overwrite.
-            players_.Learn(submission.identity, submission.name, stored, start);
-        }
+        group_.Record(submission);
     }
 
     uint64_t BoardsRevision() override {
@@ -341,6 +265,47 @@ private:
                                            std::stoll(PQgetvalue(rows, r, 2))});
         });
         return board;
+    }
+
+    // Writes a batch of submissions in one statement (see pg_batch.h), then tells the caches what
+    // it changed.
+    void WriteBatch(const std::vector<const Submission*>& batch) {
+        uint64_t start = 0;
+        {
+            std::lock_guard<std::mutex> lock(cache_mutex_);
+            start = news_;
+        }
+        const std::vector<Submission> players = MergedByPlayer(batch);
+        const PgBatchParameters p = BatchParameters(players);
+        const char* values[] = {p.identities.c_str(), p.names.c_str(),  p.owners.c_str(),
+                                p.game_types.c_str(), p.scores.c_str(), p.awards.c_str(),
+                                channel_.c_str(),     token_.c_str()};
+        // A row missing from the result counts as a change of unknown scores, which only forgets.
+        std::vector<char> changed(players.size(), 1), read(players.size(), 0);
+        std::vector<PlayerCache::Scores> stored(players.size());
+        Run("record", 8, values, [&](PGresult* rows) {
+            const std::size_t n = std::min(players.size(), static_cast<std::size_t>(PQntuples(rows)));
+            for (std::size_t r = 0; r < n; ++r) {
+                const int row = static_cast<int>(r);
+                changed[r] = std::strcmp(PQgetvalue(rows, row, 0), "t") == 0;
+                read[r] = ParseScores(PQgetvalue(rows, row, 1), stored[r]);
+            }
+        });
+        std::lock_guard<std::mutex> lock(cache_mutex_);
+        for (std::size_t i = 0; i < players.size(); ++i) {
+            const Submission& player = players[i];
+            if (changed[i]) {
+                // The answer to this request shows the change at once; the other servers hear of it.
+                boards_.Recorded(player);
+                Changed(player);
+                if (listening_ && read[i]) players_.Raise(player.identity, stored[i]);
+            } else if (listening_ && read[i] && cleared_at_ <= start &&
+                       players_.Stamp(player.identity) <= start) {
+                // Nothing changed, so the stored name is the one sent; no news of the player came in
+                // while the statement ran that this could overwrite.
+                players_.Learn(player.identity, player.name, stored[i], start);
+            }
+        }
     }
 
     // Caches are trusted only while listening; a change of state drops them either way (going down
@@ -587,6 +552,8 @@ private:
     int reading_ = 0;                 // board reads under way
     std::vector<Submission> changes_; // the changes heard of since the oldest of them began
     std::size_t changes_base_ = 0;    // how many changes were heard of before changes_[0]
+
+    GroupCommit group_{[this](const std::vector<const Submission*>& batch) { WriteBatch(batch); }};
 
     std::thread listener_;
     int wake_[2] = {-1, -1}; // wakes the listener to stop or to connect afresh

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <string>
@@ -149,6 +150,75 @@ TEST_F(PgStoreTest, RacingWritersKeepEachPlayersHighestScore) {
             EXPECT_EQ(e.name.substr(0, 1), "P");
         }
         EXPECT_EQ(got, expected) << "type " << type;
+    }
+}
+
+// Many new bests at once from several threads on one store, so that it writes them in shared
+// batches (several players in one, and one player more than once): each is in the database when its
+// Record returns, and the other store shows them all once the news has reached it.
+TEST_F(PgStoreTest, BatchedNewBestsAreStoredWhenAcknowledgedAndReachTheOtherStore) {
+    auto writer = OpenPostgresStore(db_.Url());
+    auto other = OpenPostgresStore(db_.Url());
+    other->Record(Player(0, "Seed", {1}));
+    ASSERT_EQ(Board(*other, 1, 1000), "Seed=1\n"); // kept by the other store from now on
+    constexpr int kThreads = 8, kPlayers = 30, kRounds = 3;
+    auto score = [](int round, int t, int i) { return int64_t{round} * 100000 + t * 1000 + i + 1; };
+    auto name = [](int round, int t, int i) {
+        return "R" + std::to_string(round) + "T" + std::to_string(t) + "-" + std::to_string(i);
+    };
+    std::vector<std::string> errors(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            PGconn* check = PQconnectdb(db_.Url().c_str());
+            if (PQstatus(check) != CONNECTION_OK) errors[t] = PQerrorMessage(check);
+            for (int round = 0; round < kRounds && errors[t].empty(); ++round)
+                for (int i = 0; i < kPlayers && errors[t].empty(); ++i) {
+                    const Submission sent =
+                        Player(1 + t * kPlayers + i, name(round, t, i), {score(round, t, i)});
+                    writer->Record(sent);
+                    // Every thread also raises one shared player's best on the second board.
+                    writer->Record(Player(9999, "Shared" + std::to_string(t), {0, score(round, t, i)}));
+                    const std::string sql =
+                        "SELECT score FROM td_bests WHERE game_type = 1 AND identity = '" + sent.identity +
+                        "'";
+                    PGresult* rows = PQexec(check, sql.c_str());
+                    const std::string stored = PQntuples(rows) == 1 ? PQgetvalue(rows, 0, 0) : "none";
+                    PQclear(rows);
+                    if (stored != std::to_string(score(round, t, i)))
+                        errors[t] = "acknowledged " + name(round, t, i) + " but stored " + stored;
+                }
+            PQfinish(check);
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (const std::string& error : errors)
+        EXPECT_EQ(error, "");
+
+    std::vector<std::pair<int64_t, std::string>> last;
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kPlayers; ++i)
+            last.emplace_back(score(kRounds - 1, t, i), name(kRounds - 1, t, i));
+    std::sort(last.rbegin(), last.rend());
+    std::string expected;
+    for (const auto& [points, who] : last)
+        expected += who + "=" + std::to_string(points) + "\n";
+    expected += "Seed=1\n";
+    const std::string shared_best = std::to_string(score(kRounds - 1, kThreads - 1, kPlayers - 1));
+    for (ScoreStore* store : {writer.get(), other.get()}) {
+        // The other store learns of the writer's batches through the database's notifications: wait
+        // until it shows them (what it answers, not a time), or give up.
+        std::string board = Board(*store, 1, 1000);
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (board != expected && std::chrono::steady_clock::now() < give_up) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5)); // between polls of its board
+            board = Board(*store, 1, 1000);
+        }
+        EXPECT_EQ(board, expected);
+        const std::string second = Board(*store, 2);
+        EXPECT_EQ(second.substr(0, 6), "Shared") << second;
+        EXPECT_NE(second.find("=" + shared_best + "\n"), std::string::npos) << second;
+        EXPECT_EQ(std::count(second.begin(), second.end(), '\n'), 1) << second;
     }
 }
 

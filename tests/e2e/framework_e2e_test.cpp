@@ -136,7 +136,8 @@ TEST_F(FrameworkE2E, F11GoesFullScreenAndBack) {
     ASSERT_TRUE(PressAndWaitFor("F11", "fullscreen on"));
     unsigned long full = windowOfSize(x().ScreenWidth(), x().ScreenHeight());
     ASSERT_NE(full, 0u) << "no full-screen window";
-    ASSERT_TRUE(WaitForStillIn(0, 0, 1 << 16, 1 << 16)) << "the full-screen picture never settled";
+    UseWindow(full);
+    ASSERT_TRUE(WaitForStill()) << "the full-screen picture never settled";
     Image shot = x().Screenshot(full);
     Keep(shot, "full-screen");
     // The main menu is drawn at the new size: its closed doors fill the screen to the corners.
@@ -147,7 +148,8 @@ TEST_F(FrameworkE2E, F11GoesFullScreenAndBack) {
     ASSERT_TRUE(PressAndWaitFor("F11", "fullscreen off"));
     unsigned long windowed = windowOfSize(640, 480);
     ASSERT_NE(windowed, 0u) << "did not come back to 640 x 480";
-    ASSERT_TRUE(WaitUpdates(18));
+    UseWindow(windowed);
+    ASSERT_TRUE(WaitForStill()) << "the windowed picture never settled";
     Image back = x().Screenshot(windowed);
     Keep(back, "windowed-again");
     EXPECT_GT(Lit(back, 0, 0, 8, 8), 32);

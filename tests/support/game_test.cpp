@@ -173,7 +173,8 @@ bool GameTest::WaitForStillIn(int left, int top, int w, int h, int stillUpdates,
         [&] {
             Image now = x().Screenshot(window()).Crop(left, top, w, h);
             const long long at = Updates();
-            if (now.CountDifferent(last) != 0) {
+            // A window that is gone (or not yet there) shows nothing, which is not a still picture.
+            if (now.width == 0 || now.CountDifferent(last) != 0) {
                 same_since = at;
                 last = std::move(now);
                 return false;

@@ -78,6 +78,8 @@ protected:
     XSession& x() { return *x_; }
     GameProcess& game() { return *game_; }
     unsigned long window() const { return window_; }
+    // Makes `w` the game's window for the picture helpers (full screen and back make a new one).
+    void UseWindow(unsigned long w) { window_ = w; }
 
 private:
     std::unique_ptr<XvfbDisplay> display_;

@@ -9,9 +9,9 @@
 
 namespace {
 
-FILE* out = nullptr;    // where the lines go, or null: no report
-bool ownsFile = false;  // false for standard output, which stays open
-long long updates = 0;  // updates finished since the report started
+FILE* out = nullptr;   // where the lines go, or null: no report
+bool ownsFile = false; // false for standard output, which stays open
+long long updates = 0; // updates finished since the report started
 
 } // namespace
 

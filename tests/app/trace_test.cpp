@@ -130,7 +130,8 @@ TEST_F(TraceFromTheApp, UpdatesKeysAndSaves) {
     host.saveResult = -1;
     bb_app_SaveState("record");
     delegate->UpdateGame();
-    EXPECT_EQ(ReadFile(path), "update 1\nkey 90 down\nupdate 2\nkey 90 up\nsave done\nsave failed\nupdate 3\n");
+    EXPECT_EQ(ReadFile(path),
+              "update 1\nkey 90 down\nupdate 2\nkey 90 up\nsave done\nsave failed\nupdate 3\n");
 }
 
 } // namespace

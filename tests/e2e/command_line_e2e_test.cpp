@@ -131,8 +131,7 @@ TEST(CommandLineGame, HelpNamesTheSettingsTheRecordAndTheData) {
     ASSERT_EQ(r.status, 0);
     for (const char* needed :
          {"--version", "TUMBLEDRIFT_SCORE_URL", "TUMBLEDRIFT_GAMEPAD_MAPPINGS", "TUMBLEDRIFT_GL", "es2",
-          "TUMBLEDRIFT_TRACE",
-          "./.tambrostate", "~/.local/share/tumbledrift", "share/tumbledrift/data"})
+          "TUMBLEDRIFT_TRACE", "./.tambrostate", "~/.local/share/tumbledrift", "share/tumbledrift/data"})
         EXPECT_NE(r.out.find(needed), std::string::npos) << needed << " missing from:\n" << r.out;
 }
 

@@ -44,7 +44,8 @@ TEST_P(HostileServerE2E, TheGamePlaysOnAndTheNextExchangeReachesTheRecoveredServ
 
     // The fresh name "Name" becomes "Oame": saved, and sent to the hostile server.
     EXPECT_EQ(StepTheNameOnce(), std::to_string('O' - 32));
-    ASSERT_TRUE(server.WaitForRequests(1, td_test::kGiveUpMs)) << "the first exchange never reached the server";
+    ASSERT_TRUE(server.WaitForRequests(1, td_test::kGiveUpMs))
+        << "the first exchange never reached the server";
     // Let the hostile answer do its worst (a silent server keeps the exchange out for good).
     if (GetParam() != Hostility::kSilent) {
         EXPECT_TRUE(server.WaitForHostileDone(1, td_test::kGiveUpMs));

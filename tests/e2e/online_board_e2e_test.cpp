@@ -226,7 +226,8 @@ TEST_F(OnlineBoardE2E, ANameEnteredAndARunFinishedPutThePlayerOnTheOnlineBoard) 
     Press("Return");
     ASSERT_TRUE(WaitForEvent("online answered 200", named)) << "finishing the name sent nothing:\n"
                                                             << server.Log();
-    ASSERT_TRUE(WaitForAccepted(server, 1)) << "the server did not record the name's exchange:\n" << server.Log();
+    ASSERT_TRUE(WaitForAccepted(server, 1)) << "the server did not record the name's exchange:\n"
+                                            << server.Log();
     EXPECT_EQ(StoredBoard(server.Db(), 1), std::string(kName) + "=4321/2\n");
     EXPECT_EQ(StoredBoard(server.Db(), 2), std::string(kName) + "=5210/3\n");
     EXPECT_EQ(StoredBoard(server.Db(), 3), std::string(kName) + "=777/1\n");
@@ -245,8 +246,10 @@ TEST_F(OnlineBoardE2E, ANameEnteredAndARunFinishedPutThePlayerOnTheOnlineBoard) 
     Press("Up");
     const size_t quit = TraceMark();
     ASSERT_TRUE(PressAndWaitFor("z", "run end 2"));
-    ASSERT_TRUE(WaitForEvent("online answered 200", quit)) << "the finished run sent nothing:\n" << server.Log();
-    ASSERT_TRUE(WaitForAccepted(server, 2)) << "the server did not record the run's exchange:\n" << server.Log();
+    ASSERT_TRUE(WaitForEvent("online answered 200", quit)) << "the finished run sent nothing:\n"
+                                                           << server.Log();
+    ASSERT_TRUE(WaitForAccepted(server, 2)) << "the server did not record the run's exchange:\n"
+                                            << server.Log();
     ASSERT_TRUE(WaitForEvent("screen difficulty", quit)) << "not back at the difficulty page";
     ASSERT_TRUE(ChangedAndSettled(Image(), kMenu)) << "the difficulty page never settled";
     const Image after = x().Screenshot(window());

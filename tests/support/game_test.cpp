@@ -43,8 +43,9 @@ void GameTest::TearDown() {
             std::printf("--- the game ended: exit code %d, signal %d\n", game_->ExitCode(),
                         game_->TermSignal());
         }
-        std::printf("--- game stdout ---\n%s\n--- game stderr ---\n%s\n--- the game's report, last events ---\n%s",
-                    game_->Stdout().c_str(), game_->Stderr().c_str(), TraceTail().c_str());
+        std::printf(
+            "--- game stdout ---\n%s\n--- game stderr ---\n%s\n--- the game's report, last events ---\n%s",
+            game_->Stdout().c_str(), game_->Stderr().c_str(), TraceTail().c_str());
     }
     game_.reset();
     trace_.reset();
@@ -56,14 +57,14 @@ bool GameTest::StartGame(const GameProcess::Options& options, int giveUpMs) {
     game_ = std::make_unique<GameProcess>(options);
     trace_ = std::make_unique<GameTrace>(game_->TracePath());
     if (!game_->started()) return false;
-    return WaitUntil(
+    const bool settled = WaitUntil(
         [&] {
             if (!game_->Running()) return true;
             window_ = x_->WaitForWindow("Tumbledrift", 100);
             return window_ != 0;
         },
-        giveUpMs) &&
-           window_ != 0;
+        giveUpMs);
+    return settled && window_ != 0;
 }
 
 bool GameTest::StartGameWithState(const std::string& state, int giveUpMs) {
@@ -87,26 +88,28 @@ size_t GameTest::TraceMark() {
     return trace_->Mark();
 }
 
-bool GameTest::WaitForEvent(const std::string& event, size_t since) {
+bool GameTest::WaitOnReport(const std::function<bool(const GameTrace&)>& done) {
     if (!trace_) return false;
-    return WaitUntil([&] {
+    bool ended = false;
+    const bool seen = WaitUntil([&] {
         trace_->Refresh();
-        if (trace_->Find(event, since) >= 0) return true;
+        if (done(*trace_)) return true;
         // A game that has ended writes nothing more: its last lines are all there is.
-        if (game_->Running()) return false;
-        trace_->Refresh();
-        return true;
-    }) && trace_->Find(event, since) >= 0;
+        ended = !game_->Running();
+        return ended;
+    });
+    if (!ended) return seen;
+    trace_->Refresh();
+    return done(*trace_);
+}
+
+bool GameTest::WaitForEvent(const std::string& event, size_t since) {
+    return WaitOnReport([&](const GameTrace& t) { return t.Find(event, since) >= 0; });
 }
 
 bool GameTest::WaitUpdates(int n) {
-    if (!trace_) return false;
-    trace_->Refresh();
-    const long long target = trace_->Updates() + n;
-    return WaitUntil([&] {
-        trace_->Refresh();
-        return trace_->Updates() >= target || !game_->Running();
-    }) && trace_->Updates() >= target;
+    const long long target = Updates() + n;
+    return WaitOnReport([&](const GameTrace& t) { return t.Updates() >= target; });
 }
 
 long long GameTest::Updates() {
@@ -128,18 +131,14 @@ bool GameTest::PressKey(const std::string& keysym) {
     // go of its keys by itself.
     auto half = [&](bool down, size_t from) -> long {
         long at = -1;
-        const bool seen = WaitUntil([&] {
-            trace_->Refresh();
-            at = trace_->Find("key ", from, down ? " down" : " up");
-            return at >= 0 || !game_->Running();
-        }) && at >= 0;
-        if (!seen) return -1;
+        auto seen = [&](const GameTrace& t) {
+            at = t.Find("key ", from, down ? " down" : " up");
+            return at >= 0;
+        };
+        if (!WaitOnReport(seen)) return -1;
         const long long target = trace_->UpdatesAt(static_cast<size_t>(at)) + 2;
-        const bool updated = WaitUntil([&] {
-            trace_->Refresh();
-            return trace_->Updates() >= target || !game_->Running();
-        }) && trace_->Updates() >= target;
-        return updated ? at : -1;
+        if (!WaitOnReport([&](const GameTrace& t) { return t.Updates() >= target; })) return -1;
+        return at;
     };
     const size_t mark = TraceMark();
     x().KeyDown(keysym);
@@ -158,7 +157,8 @@ bool GameTest::PressAndWaitFor(const std::string& keysym, const std::string& eve
     const size_t mark = TraceMark();
     if (!PressKey(keysym)) return false;
     if (WaitForEvent(event, mark)) return true;
-    ADD_FAILURE() << keysym << " did not lead to \"" << event << "\"; the game's report ends:\n" << TraceTail();
+    ADD_FAILURE() << keysym << " did not lead to \"" << event << "\"; the game's report ends:\n"
+                  << TraceTail();
     return false;
 }
 

@@ -82,6 +82,10 @@ protected:
     void UseWindow(unsigned long w) { window_ = w; }
 
 private:
+    // Reads the report until done() holds for it (true), the game has ended without it, or the
+    // give-up bound has passed (false).
+    bool WaitOnReport(const std::function<bool(const GameTrace&)>& done);
+
     std::unique_ptr<XvfbDisplay> display_;
     std::unique_ptr<XSession> x_;
     std::unique_ptr<GameProcess> game_;

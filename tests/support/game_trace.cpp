@@ -32,8 +32,8 @@ long GameTrace::Find(const std::string& prefix, size_t from, const std::string& 
     for (size_t i = from; i < lines_.size(); ++i) {
         const std::string& line = lines_[i];
         if (line.rfind(prefix, 0) != 0) continue;
-        if (!suffix.empty() &&
-            (line.size() < suffix.size() || line.compare(line.size() - suffix.size(), suffix.size(), suffix) != 0))
+        if (!suffix.empty() && (line.size() < suffix.size() ||
+                                line.compare(line.size() - suffix.size(), suffix.size(), suffix) != 0))
             continue;
         return static_cast<long>(i);
     }

@@ -32,8 +32,8 @@ public:
 
 private:
     std::string path_;
-    long long offset_ = 0;        // bytes taken in so far
-    std::string partial_;         // a line not yet complete
+    long long offset_ = 0; // bytes taken in so far
+    std::string partial_;  // a line not yet complete
     std::vector<std::string> lines_;
     std::vector<long long> updates_; // the update count at each line
 };

@@ -152,6 +152,10 @@ int bb_app_SetDeviceWindow(int width, int height, int flags) {
     return 0;
 }
 
+bool bb_app_FullscreenEndedOutside() {
+    return bb_app__game && bb_app__game->FullscreenEndedOutside();
+}
+
 int bb_app_ValidateDeviceWindow(bool notifyApp) {
     int w = bb_app__game->GetDeviceWidth();
     int h = bb_app__game->GetDeviceHeight();

@@ -88,6 +88,8 @@ int bb_app_SaveState(String state);
 int bb_app_DeviceWidth();
 int bb_app_DeviceHeight();
 int bb_app_SetDeviceWindow(int width, int height, int flags);
+// True once after the platform ended full screen on its own.
+bool bb_app_FullscreenEndedOutside();
 int bb_app_ValidateDeviceWindow(bool notifyApp);
 int bb_app_EnumDisplayModes();
 c_DisplayMode* bb_app_DesktopMode();

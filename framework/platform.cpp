@@ -42,11 +42,24 @@ int AppDeviceHeight() {
 void AppSetMusicVolume(float volume) {
     bb_audio_SetMusicVolume(volume);
 }
+bool AppFullscreenEndedOutside() {
+    return bb_app_FullscreenEndedOutside();
+}
 
 ZampPlatform AppPlatform() {
-    return ZampPlatform{AppMillisecs, AppDeviceWidth, AppDeviceHeight, AppKeyDown,
-                        AppKeyHit,    AppMouseX,      AppMouseY,       AppTouchX,
-                        AppTouchY,    AppJoyX,        AppJoyY,         AppSetMusicVolume};
+    return ZampPlatform{AppMillisecs,
+                        AppDeviceWidth,
+                        AppDeviceHeight,
+                        AppKeyDown,
+                        AppKeyHit,
+                        AppMouseX,
+                        AppMouseY,
+                        AppTouchX,
+                        AppTouchY,
+                        AppJoyX,
+                        AppJoyY,
+                        AppSetMusicVolume,
+                        AppFullscreenEndedOutside};
 }
 
 } // namespace

@@ -18,6 +18,8 @@ struct ZampPlatform {
     float (*joyX)(int axis, int joystick);
     float (*joyY)(int axis, int joystick);
     void (*setMusicVolume)(float volume);
+    // True once after the machine ended full screen on its own (a browser's Escape).
+    bool (*fullscreenEndedOutside)();
 };
 
 // The table in use; tests replace entries and put the defaults back with zamp_UseAppPlatform.

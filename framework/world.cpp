@@ -43,6 +43,10 @@ void FunctionKeys() {
         bb_zamp_ZAMP_ScreenshotMode = 1 - bb_zamp_ZAMP_ScreenshotMode;
         bb_zamp_SetSet(23, bb_zamp_ZAMP_ScreenshotMode);
     }
+    // Full screen ended by the machine (a browser's Escape) is the game's
+    // full screen ended: the window goes back to its size, and the next F11
+    // or the options' line enters full screen again.
+    if (zamp_platform.fullscreenEndedOutside() && bb_zamp_ZAMP_Fullscreen == 1) bb_zamp_FullscreenFlip();
     if (zamp_platform.keyHit(kKeyF11)) bb_zamp_FullscreenFlip();
     // Quit at once, saving nothing.
     if (zamp_platform.keyHit(kKeyF4)) bbError(String());

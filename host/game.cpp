@@ -59,6 +59,9 @@ int BBGame::GetDeviceHeight() {
     return 0;
 }
 void BBGame::SetDeviceWindow(int width, int height, int flags) {}
+bool BBGame::FullscreenEndedOutside() {
+    return false;
+}
 Array<BBDisplayMode*> BBGame::GetDisplayModes() {
     return Array<BBDisplayMode*>();
 }
@@ -124,6 +127,7 @@ void BBGame::ResumeGame() {
 
 void BBGame::UpdateGame() {
     if (!_started || _suspended) return;
+    ++_updateCount;
     try {
         _delegate->UpdateGame();
     } catch (ThrowableObject* ex) {

@@ -64,6 +64,10 @@ public:
     virtual int GetDeviceWidth();
     virtual int GetDeviceHeight();
     virtual void SetDeviceWindow(int width, int height, int flags);
+    // True once after the platform ended full screen without being asked (a
+    // browser's own Escape, or a request it refused); false on a platform
+    // where only the program switches the window.
+    virtual bool FullscreenEndedOutside();
     virtual Array<BBDisplayMode*> GetDisplayModes();
     virtual BBDisplayMode* GetDesktopMode();
     virtual void SetSwapInterval(int interval);
@@ -85,6 +89,10 @@ public:
     virtual void MotionEvent(int event, int data, float x, float y, float z);
     virtual void DiscardGraphics();
 
+    // How many updates reached the game since it started: what a test
+    // outside the program reads to see the update rate.
+    long UpdateCount() const { return _updateCount; }
+
     static BBGame* _game;
 
 protected:
@@ -93,4 +101,5 @@ protected:
     int _updateRate = 0;
     bool _started = false;
     bool _suspended = false;
+    long _updateCount = 0;
 };

@@ -98,6 +98,24 @@ bool BBGlfwGame::UpdateDue(double lead) {
     return _updateRate == 0 || _nextUpdate == 0 || GetTime() >= _nextUpdate - lead;
 }
 
+// A frame whose update falls due within this part of an update period runs
+// it: display frames come with some jitter, and one arriving a hair early
+// would otherwise leave its update to the next frame, two at once. The
+// schedule stays absolute, so the rate stays the game's.
+constexpr double kEarlyPart = 0.25;
+
+bool BBGlfwGame::FramePass() {
+    double lead = _updateRate > 0 ? kEarlyPart / _updateRate : 0.0;
+    if (!_suspended && !UpdateDue(lead)) return false;
+    UpdatePass();
+    // A suspended game is drawn once more, as the desktop draws it before it
+    // waits for events.
+    if (_suspended && _renderedSuspended) return false;
+    RenderGame();
+    _renderedSuspended = _suspended;
+    return true;
+}
+
 // Losing focus suspends only once the current window has been focused;
 // window creation clears the flag, nothing here does.
 void BBGlfwGame::UpdateEvents() {

@@ -35,6 +35,7 @@ public:
     int GetDeviceWidth() override;
     int GetDeviceHeight() override;
     void SetDeviceWindow(int width, int height, int flags) override;
+    bool FullscreenEndedOutside() override;
     Array<BBDisplayMode*> GetDisplayModes() override;
     BBDisplayMode* GetDesktopMode() override;
     void SetSwapInterval(int interval) override;
@@ -60,6 +61,12 @@ public:
     // Whether the next update is due within lead seconds (or none is
     // scheduled): a loop that cannot wait asks this before its update pass.
     bool UpdateDue(double lead);
+    // One pass of a loop that cannot wait and is called once per display
+    // refresh, whatever the display's rate (the browser's): the update pass
+    // when an update falls due within a quarter of a period, then the
+    // render. A frame with no update due draws nothing; a suspended game is
+    // drawn once. Returns whether it drew.
+    bool FramePass();
     // One event pass with the focus rule.
     void UpdateEvents();
 
@@ -113,6 +120,7 @@ protected:
     int _height = 0;
     int _swapInterval = 1;
     bool _focus = true;
+    bool _renderedSuspended = false;
     double _updatePeriod = 0;
     double _nextUpdate = 0; // 0: no update scheduled
     String _baseDir;

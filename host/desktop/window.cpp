@@ -124,6 +124,11 @@ GLFWwindow* BBGlfwGame::OpenWindow(int width, int height, int flags) {
     return window;
 }
 
+// GLFW's full-screen window ends only when the program asks.
+bool BBGlfwGame::FullscreenEndedOutside() {
+    return false;
+}
+
 Array<BBDisplayMode*> BBGlfwGame::GetDisplayModes() {
     int count = 0;
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();

@@ -23,14 +23,6 @@
 
 namespace {
 
-// A frame whose update falls due within this part of an update period runs
-// it: the browser's frames come with some jitter, and one arriving a hair
-// early would otherwise leave its update to the next frame, two at once. The
-// schedule stays absolute, so the rate stays the game's.
-constexpr double kEarlyPart = 0.25;
-
-bool renderedSuspended = false;
-
 // clang-format off
 EM_JS(int, WebGameHasFocus, (), {
     return !document.hidden && document.hasFocus() && document.activeElement === Module['canvas'];
@@ -43,16 +35,7 @@ EM_JS(void, WebGameStarted, (), {
 // clang-format on
 
 void Frame() {
-    BBGlfwGame* game = BBGlfwGame::_glfwGame;
-    int rate = game->UpdateRate();
-    double lead = rate > 0 ? kEarlyPart / rate : 0.0;
-    if (!game->Suspended() && !game->UpdateDue(lead)) return;
-    game->UpdatePass();
-    // A suspended game is drawn once more, as the desktop draws it before it
-    // waits for events.
-    if (game->Suspended() && renderedSuspended) return;
-    game->RenderGame();
-    renderedSuspended = game->Suspended();
+    BBGlfwGame::_glfwGame->FramePass();
 }
 
 // The browser's own actions on keys the game uses: arrows and Space scroll
@@ -96,6 +79,12 @@ void OnGlfwError(int error, const char* description) {
 }
 
 } // namespace
+
+// The page's way to the update count (Module._tumbledrift_update_count()),
+// which the browser suite reads to check the update rate at any display rate.
+extern "C" EMSCRIPTEN_KEEPALIVE double tumbledrift_update_count() {
+    return BBGlfwGame::_glfwGame ? static_cast<double>(BBGlfwGame::_glfwGame->UpdateCount()) : 0.0;
+}
 
 void BBGlfwGame::Run() {
     SetDeviceWindow(640, 480, 6);

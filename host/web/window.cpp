@@ -6,8 +6,8 @@
 // windowed and full-screen play resizes it instead of making a new window,
 // so textures are never lost. Full screen is the browser's own.
 // The browser grants it only shortly after a key press or click, which the
-// F11 key and the options' line are. Leaving it with the browser's own key
-// (Escape) keeps the canvas at the full-screen size, shown scaled in the page.
+// F11 key and the options' line are. Left with the browser's own key
+// (Escape), the game is told and puts the canvas back to the window's size.
 #include "host/glfw_game.h"
 
 #include <cstdlib>
@@ -28,7 +28,10 @@ const int kDepthBuffer = 16;
 // clang-format off
 // The canvas's pixels, and the browser's full screen on or off. GLFW's own
 // resizing is not used: it asks for full screen itself (with the pointer
-// locked) whenever the size is the screen's.
+// locked) whenever the size is the screen's. The browser's full-screen
+// changes are followed: left by the browser (its Escape) or refused, the
+// game is told once (WebFullscreenEnded); entered after the game had asked
+// to leave again meanwhile, it is left.
 EM_JS(void, WebSetCanvas, (int width, int height, int fullscreen), {
     var canvas = Module['canvas'];
     canvas.width = width;
@@ -38,20 +41,49 @@ EM_JS(void, WebSetCanvas, (int width, int height, int fullscreen), {
         GLFW.active.width = width;
         GLFW.active.height = height;
     }
-    var inside = document.fullscreenElement || document.webkitFullscreenElement;
-    if (fullscreen && !inside) {
-        var ask = canvas.requestFullscreen || canvas.webkitRequestFullscreen;
-        if (ask) {
-            var asked = ask.call(canvas);
-            if (asked && asked.catch) asked.catch(function(e) { console.log('Tumbledrift: full screen refused (' + e.message + ')'); });
-        }
-    } else if (!fullscreen && inside) {
-        var leave = document.exitFullscreen || document.webkitExitFullscreen;
-        if (leave) {
-            var left = leave.call(document);
-            if (left && left.catch) left.catch(function() {});
-        }
+    var state = Module['tdFullscreen'];
+    var inside = function() { return !!(document.fullscreenElement || document.webkitFullscreenElement); };
+    var leave = function() {
+        var exit = document.exitFullscreen || document.webkitExitFullscreen;
+        if (!exit) return;
+        var left = exit.call(document);
+        if (left && left.catch) left.catch(function() {});
+    };
+    if (!state) {
+        state = Module['tdFullscreen'] = {wanted: false, ended: false};
+        var changed = function() {
+            if (inside() && !state.wanted) {
+                leave();
+            } else if (!inside() && state.wanted) {
+                state.wanted = false;
+                state.ended = true;
+                console.log('Tumbledrift: full screen left');
+            }
+        };
+        document.addEventListener('fullscreenchange', changed);
+        document.addEventListener('webkitfullscreenchange', changed);
     }
+    state.wanted = !!fullscreen;
+    if (fullscreen && !inside()) {
+        var ask = canvas.requestFullscreen || canvas.webkitRequestFullscreen;
+        var asked = ask ? ask.call(canvas) : null;
+        var refused = function(e) {
+            console.log('Tumbledrift: full screen refused (' + (e && e.message || 'not supported') + ')');
+            state.wanted = false;
+            state.ended = true;
+        };
+        if (!ask) refused();
+        else if (asked && asked.catch) asked.catch(refused);
+    } else if (!fullscreen && inside()) {
+        leave();
+    }
+});
+
+EM_JS(int, WebFullscreenEnded, (), {
+    var state = Module['tdFullscreen'];
+    if (!state || !state.ended) return 0;
+    state.ended = false;
+    return 1;
 });
 
 EM_JS(int, WebScreenSize, (int height), {
@@ -95,6 +127,10 @@ void BBGlfwGame::SetDeviceWindow(int width, int height, int flags) {
     WebSetCanvas(width, height, flags & kFullscreen);
     _width = width;
     _height = height;
+}
+
+bool BBGlfwGame::FullscreenEndedOutside() {
+    return WebFullscreenEnded() != 0;
 }
 
 // The screen is the one mode there is.

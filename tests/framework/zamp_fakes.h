@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "framework/platform.h"
@@ -22,6 +23,7 @@ struct FakeMachine {
     float touchX[32] = {}, touchY[32] = {};
     float joyX[4][2] = {}, joyY[4][2] = {};
     float musicVolume = -1;
+    bool fullscreenEnded = false; // read once, as the machine reports it
 };
 
 inline FakeMachine machine;
@@ -40,6 +42,7 @@ inline void InstallFakeMachine() {
     zamp_platform.joyX = [](int axis, int j) { return machine.joyX[j][axis]; };
     zamp_platform.joyY = [](int axis, int j) { return machine.joyY[j][axis]; };
     zamp_platform.setMusicVolume = [](float v) { machine.musicVolume = v; };
+    zamp_platform.fullscreenEndedOutside = [] { return std::exchange(machine.fullscreenEnded, false); };
 }
 
 // One drawing call as it reached the target, with its corners mapped through the current matrix.

@@ -179,6 +179,105 @@ TEST_F(LoopSchedule, MillisecsTruncatesTheClock) {
     EXPECT_EQ(game.Millisecs(), 12345);
 }
 
+// The loop a platform calls once per display refresh (the browser's): whatever the display's rate,
+// the game gets its 60 updates a second on the same absolute schedule, at most one per frame while
+// frames come on time, and a late frame catches up by the desktop's rule.
+class FramePassSchedule : public LoopSchedule, public ::testing::WithParamInterface<int> {
+protected:
+    // Frame k of a display at `hertz` from `start`, up to a millisecond early or late.
+    static double FrameTime(double start, int hertz, int k) {
+        double jitter = ((k * 7919) % 201 - 100) / 100000.0;
+        return start + static_cast<double>(k) / hertz + jitter;
+    }
+    // Runs one frame at `when` and returns how many updates it made.
+    int FrameAt(double when) {
+        game.now = when;
+        int before = delegate->updates;
+        int renders = delegate->renders;
+        bool drew = game.FramePass();
+        int made = delegate->updates - before;
+        EXPECT_EQ(drew, made > 0);
+        EXPECT_EQ(delegate->renders - renders, made > 0 ? 1 : 0);
+        return made;
+    }
+};
+
+TEST_P(FramePassSchedule, SixtyUpdatesASecondAtMostOnePerFrame) {
+    const int hertz = GetParam();
+    game.SetUpdateRate(60);
+    const double start = game.now;
+    std::vector<double> updatedAt;
+    for (int k = 0; k < 10 * hertz; ++k) {
+        double when = FrameTime(start, hertz, k);
+        int made = FrameAt(when);
+        ASSERT_LE(made, 1) << "frame " << k;
+        if (made) updatedAt.push_back(when);
+    }
+    // Ten seconds: 600 updates, give or take the one at either end.
+    EXPECT_NEAR(static_cast<double>(updatedAt.size()), 600.0, 1.0);
+    // Evenly spaced: one period apart, give or take one display frame and the jitter.
+    for (size_t i = 1; i < updatedAt.size(); ++i) {
+        ASSERT_NEAR(updatedAt[i] - updatedAt[i - 1], 1.0 / 60, 1.0 / hertz + 0.002) << "update " << i;
+    }
+    if (hertz == 60) {
+        EXPECT_EQ(delegate->renders, 600); // every frame updates, none twice
+    }
+}
+
+TEST_P(FramePassSchedule, ALateFrameCatchesUpAndALongStallStartsAfresh) {
+    const int hertz = GetParam();
+    const double period = 1.0 / 60;
+    game.SetUpdateRate(60);
+    double start = game.now;
+    int k = 0;
+    auto run = [&](double seconds) {
+        int made = 0;
+        for (int end = k + static_cast<int>(seconds * hertz); k < end; ++k)
+            made += FrameAt(FrameTime(start, hertz, k));
+        return made;
+    };
+    int updates = run(1.0);
+    // A frame three periods late runs the three updates it owes, and the second keeps its 60.
+    start += 3 * period;
+    int late = FrameAt(FrameTime(start, hertz, k++));
+    EXPECT_GE(late, 3);
+    EXPECT_LE(late, 4);
+    updates += late + run(1.0);
+    EXPECT_NEAR(static_cast<double>(updates), 120.0 + 3.0, 1.0);
+    // Ten periods late: four updates, the rest of the backlog dropped, then 60 a second again.
+    start += 10 * period;
+    EXPECT_EQ(FrameAt(FrameTime(start, hertz, k++)), 4);
+    EXPECT_NEAR(static_cast<double>(run(1.0)), 60.0, 1.0);
+}
+
+TEST_P(FramePassSchedule, ASuspendedGameIsDrawnOnceAndNotUpdated) {
+    const int hertz = GetParam();
+    game.SetUpdateRate(60);
+    const double start = game.now;
+    int k = 0;
+    for (; k < hertz; ++k)
+        FrameAt(FrameTime(start, hertz, k));
+    game.focused = false;
+    int renders = delegate->renders, updates = delegate->updates;
+    for (int end = k + hertz; k < end; ++k) {
+        game.now = FrameTime(start, hertz, k);
+        game.FramePass();
+    }
+    EXPECT_EQ(delegate->updates, updates);
+    EXPECT_EQ(delegate->renders, renders + 1);
+    EXPECT_EQ(delegate->suspends, 1);
+    game.focused = true;
+    game.now = FrameTime(start, hertz, k);
+    EXPECT_TRUE(game.FramePass());
+    EXPECT_EQ(delegate->resumes, 1);
+    EXPECT_EQ(delegate->updates, updates + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Display, FramePassSchedule, ::testing::Values(60, 75, 120, 144),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "Hz";
+                         });
+
 // Nothing reaches a delegate before the game has started.
 TEST(HostDispatch, GuardsBeforeStartAndDuringSuspension) {
     FakeClockGame game;

@@ -151,6 +151,43 @@ TEST_F(Options, TheFullscreenRowSwitchesTheWindowBothWays) {
     EXPECT_EQ(bb_zamp_ZAMP_Set[99], 0);
 }
 
+// Full screen ended by the machine itself (a browser's Escape) ends the game's full screen: the window
+// goes back to 640 x 480, and one activation of the row, or one F11, enters full screen again.
+TEST_F(Options, FullscreenEndedByTheMachineIsFollowed) {
+    Select(kFullscreen);
+    Tap(kKeyZ);
+    ASSERT_EQ(bb_zamp_ZAMP_Fullscreen, 1);
+    machine.fullscreenEnded = true;
+    bb_zamp_UpdateWorld();
+    EXPECT_EQ(bb_zamp_ZAMP_Fullscreen, 0);
+    ASSERT_EQ(host.windows.size(), 2u);
+    EXPECT_EQ(host.windows[1].width, 640);
+    EXPECT_EQ(host.windows[1].height, 480);
+    EXPECT_EQ(host.windows[1].flags, 6);
+    Tap(kKeyZ);
+    EXPECT_EQ(bb_zamp_ZAMP_Fullscreen, 1);
+    ASSERT_EQ(host.windows.size(), 3u);
+    EXPECT_EQ(host.windows[2].flags, 1);
+
+    machine.fullscreenEnded = true;
+    bb_zamp_UpdateWorld();
+    ASSERT_EQ(bb_zamp_ZAMP_Fullscreen, 0);
+    machine.hits[122] = 1; // F11
+    bb_zamp_UpdateWorld();
+    machine.hits[122] = 0;
+    EXPECT_EQ(bb_zamp_ZAMP_Fullscreen, 1);
+    ASSERT_EQ(host.windows.size(), 5u);
+    EXPECT_EQ(host.windows[4].flags, 1);
+
+    // Reported while the game is windowed already, it changes nothing.
+    Tap(kKeyZ);
+    ASSERT_EQ(bb_zamp_ZAMP_Fullscreen, 0);
+    machine.fullscreenEnded = true;
+    bb_zamp_UpdateWorld();
+    EXPECT_EQ(bb_zamp_ZAMP_Fullscreen, 0);
+    EXPECT_EQ(host.windows.size(), 6u);
+}
+
 struct LeaveCase {
     const char* name;
     int row;

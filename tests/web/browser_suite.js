@@ -14,6 +14,7 @@ const path = require('path');
 const h = require('./lib/harness');
 const pictures = require('./lib/pictures');
 const desktop = require('./lib/desktop');
+const {fakeDisplay, fakePad, PAD} = require('./lib/page_fakes');
 
 const SKIP = 77;
 const webRoot = process.env.TD_WEB_ROOT;
@@ -46,6 +47,8 @@ class Session {
         s.browser = await h.launch({profile});
         s.tab = await h.openPage(s.browser.context);
         await s.tab.page.addInitScript(holdLoadingScreen);
+        await s.tab.page.addInitScript(fakeDisplay);
+        await s.tab.page.addInitScript(fakePad);
         return s;
     }
     get page() { return this.tab.page; }
@@ -67,12 +70,43 @@ class Session {
         return p;
     }
     press(key, hold) { return h.press(this.page, key, hold); }
+    // A pad button held over a few of the game's updates, then released.
+    async padPress(button, holdFrames = 4) {
+        await this.page.evaluate(n => window.tdPad.button(n, true), button);
+        await h.frames(this.page, holdFrames);
+        await this.page.evaluate(n => window.tdPad.button(n, false), button);
+        await h.frames(this.page, holdFrames);
+    }
     picture() { return h.canvasPicture(this.page); }
     // Waits until the picture in `region` differs from `before` (by a share of its pixels).
     changedFrom(before, region, what, least = 0.05) {
         return h.until(what, async () => {
             const now = await this.picture();
             return pictures.changed(before, now, region) > least && now;
+        }, this.page);
+    }
+    // The level slid in (most of the picture changed from `before`) and came to rest (two pictures ten
+    // frames apart nearly the same: only the clouds and spinners move), the bird waiting on the start
+    // block: its picture.
+    levelAtRest(before, what) {
+        let last = null;
+        return h.until(what, async () => {
+            const p = await this.picture();
+            const rest = last && pictures.changed(last, p, FULL) < 0.01;
+            last = p;
+            if (rest && pictures.changed(before, p, FULL) > 0.3) return p;
+            await h.frames(this.page, 8);
+            return null;
+        }, this.page);
+    }
+    // Waits until the bird is seen in flight: its yellow more than 12 pixels from any yellow of the
+    // level at rest, doing `act` (a flap) before each look.
+    birdMoved(rest, what, act) {
+        return h.until(what, async () => {
+            await act();
+            const p = await this.picture();
+            const bird = birdSeenAwayFrom(p, rest);
+            return bird && bird.away > 12 && {p, bird};
         }, this.page);
     }
     noErrors() {
@@ -112,8 +146,10 @@ async function withServer(name, body) {
 
 const cases = {
     // The page loads, shows the game's loading screen, then its front page, which takes keys; both
-    // compared with the desktop game's pictures.
-    async LoadingScreenThenMenu() {
+    // compared with the desktop game's pictures. On a 120 or 144 Hz display the game keeps its 60
+    // updates a second and its catch-up rule. A pad in the Gamepad API's standard layout moves the
+    // menu's selection, starts a run and flaps the bird, as the README's pad column says.
+    async LoadingScreenMenuDisplayRatesAndPad() {
         await withServer('load', async server => {
             const s = await Session.open(server);
             try {
@@ -129,9 +165,24 @@ const cases = {
                 const menu = await s.menu();
                 h.keep(shots, 'front-page', menu);
                 await compareWithDesktop(menu, loading);
+                for (const hz of [120, 144]) await checkDisplayRate(s, hz);
                 // The front page takes keys: "Start Game" leads to the difficulty page.
                 await s.press('z');
-                await s.changedFrom(menu, MENU_ITEMS, 'the difficulty page after z');
+                const difficulty = await s.changedFrom(menu, MENU_ITEMS, 'the difficulty page after z');
+
+                // The pad, plugged in now: the d-pad moves the selection up to "Easy", the bottom
+                // face button chooses it, and with the left stick right it flaps the bird away.
+                await s.page.evaluate(() => window.tdPad.connect());
+                await s.padPress(PAD.dpadUp);
+                const easy = await s.changedFrom(difficulty, MENU_ITEMS, 'the selection moved by the d-pad');
+                await s.padPress(PAD.bottom);
+                const level = await s.levelAtRest(easy, 'the level at rest after the pad chose');
+                h.keep(shots, 'level-by-pad', level);
+                await s.page.evaluate(n => window.tdPad.axis(n, 1), PAD.leftStickX);
+                const moved = await s.birdMoved(level, 'the bird to move with the pad', () => s.padPress(PAD.bottom, 6));
+                await s.page.evaluate(n => window.tdPad.axis(n, 0), PAD.leftStickX);
+                h.keep(shots, 'bird-moved-by-pad', moved.p);
+                console.log(`the pad flew the bird to (${moved.bird.x.toFixed(0)}, ${moved.bird.y.toFixed(0)})`);
                 s.noErrors();
             } finally {
                 await s.close();
@@ -157,29 +208,38 @@ const cases = {
                 await s.press('ArrowUp'); // "Easy"
                 await s.press('z');
                 // The level slides in and the bird waits on the start block.
-                const level = await h.until('the bird on the start block', async () => {
-                    const p = await s.picture();
-                    const bird = birdAt(p);
-                    return bird && pictures.changed(page, p, FULL) > 0.3 && {p, bird};
-                }, s.page);
-                h.keep(shots, 'level', level.p);
+                const level = await s.levelAtRest(page, 'the level at rest');
+                h.keep(shots, 'level', level);
                 // A run plays the game's tune.
                 await h.until('the tune to play', () => s.page.evaluate(tunePlaying), s.page);
                 // Right held with flaps: the bird leaves where it stood.
                 await s.page.keyboard.down('ArrowRight');
-                for (let i = 0; i < 3; i++) await s.press('z', 6);
-                const moved = await h.until('the bird to move', async () => {
-                    const bird = birdAt(await s.picture());
-                    return bird && Math.hypot(bird.x - level.bird.x, bird.y - level.bird.y) > 12 && bird;
-                }, s.page);
+                const moved = await s.birdMoved(level, 'the bird to move', () => s.press('z', 6));
                 await s.page.keyboard.up('ArrowRight');
-                h.keep(shots, 'bird-moved', await s.picture());
+                h.keep(shots, 'bird-moved', moved.p);
                 check(moved, 'the bird did not move');
 
+                // F11 enters and leaves; left by the browser, the game follows, so that one F11
+                // enters again. Headless Chromium has no browser frame to act on Escape: the page's
+                // own exit stands for it (both end in the same full-screen change).
+                const fullScreen = () => s.page.evaluate(() => !!document.fullscreenElement);
+                const windowed = () => s.page.evaluate(() =>
+                    !document.fullscreenElement && document.getElementById('canvas').width === 640);
                 await s.press('F11');
-                await h.until('full screen', () => s.page.evaluate(() => !!document.fullscreenElement), s.page);
+                await h.until('full screen', fullScreen, s.page);
                 await s.press('F11');
-                await h.until('full screen left', () => s.page.evaluate(() => !document.fullscreenElement), s.page);
+                await h.until('full screen left', windowed, s.page);
+                await s.press('F11');
+                await h.until('full screen again', fullScreen, s.page);
+                const said = s.tab.said.length;
+                await s.page.evaluate(() => document.exitFullscreen());
+                await h.until('the game back at 640 x 480 after the browser left full screen', windowed, s.page);
+                await h.until('the game told that the browser left full screen',
+                              () => s.tab.said.slice(said).some(l => /^Tumbledrift: full screen left/.test(l)), s.page);
+                await s.press('F11');
+                await h.until('full screen with one F11 after the browser left it', fullScreen, s.page);
+                await s.press('F11');
+                await h.until('full screen left by F11 once more', windowed, s.page);
                 s.noErrors();
             } finally {
                 await s.close();
@@ -247,7 +307,7 @@ const cases = {
                 const before = server.log().split('\n').filter(l => / 200 .*recorded/.test(l)).length;
                 await s.press('ArrowUp');
                 await s.press('z');
-                await h.until('the level', async () => birdAt(await s.picture()), s.page);
+                await s.levelAtRest(withBoard, 'the level');
                 await s.press('Escape');
                 await s.press('ArrowUp');
                 await s.press('z');
@@ -329,16 +389,76 @@ function tunePlaying() {
         src.bufQueue.some(b => b && b.audioBuf && b.audioBuf.duration > 10));
 }
 
-// The bird's yellow body, as its centre, or null when too little of it shows.
-function birdAt(p) {
-    let n = 0, sx = 0, sy = 0;
-    for (let y = 0; y < p.height; y++) {
-        for (let x = 0; x < p.width; x++) {
-            const i = (y * p.width + x) * 4;
-            if (p.data[i] > 200 && p.data[i + 1] > 150 && p.data[i + 2] < 120) { n++; sx += x; sy += y; }
+// On a display of `hz` (the page's virtual clock): 60 updates a second of the game's clock, never two
+// in one frame while frames come on time; a frame three updates late runs the three it owes, one ten
+// updates late runs four and the schedule starts afresh (the desktop's catch-up rule).
+async function checkDisplayRate(s, hz) {
+    const frames = async n => {
+        const start = await s.page.evaluate(() => window.tdDisplay.frames.length);
+        await h.until(`${n} frames at ${hz} Hz`, () => s.page.evaluate(k => window.tdDisplay.frames.length >= k, start + n),
+                      s.page);
+        return s.page.evaluate(([a, b]) => window.tdDisplay.frames.slice(a, b), [start, start + n]);
+    };
+    await s.page.evaluate(rate => window.tdDisplay.start(rate), hz);
+    await frames(2); // the schedule restarts after the clock's jump
+    const steady = await frames(Math.round(hz * 1.5));
+    const span = (steady[steady.length - 1].at - steady[0].at) / 1000;
+    const made = steady[steady.length - 1].updates - steady[0].updates;
+    check(Math.abs(made - 60 * span) <= 1.5, `${made} updates in ${span.toFixed(3)} s at ${hz} Hz (60 a second expected)`);
+    const doubled = steady.findIndex((f, i) => i > 0 && f.updates - steady[i - 1].updates > 1);
+    check(doubled < 0, `two updates in one frame at ${hz} Hz (frame ${doubled})`);
+    for (const [periods, owed] of [[3, [3, 4]], [10, [4, 4]]]) {
+        await frames(2);
+        const at = await s.page.evaluate(ms => window.tdDisplay.stall(ms), periods * 1000 / 60);
+        await h.until(`the late frame at ${hz} Hz`, () => s.page.evaluate(k => window.tdDisplay.frames.length > k, at), s.page);
+        const [before, late] = await s.page.evaluate(k => window.tdDisplay.frames.slice(k - 1, k + 1), at);
+        const ran = late.updates - before.updates;
+        check(ran >= owed[0] && ran <= owed[1],
+              `a frame ${periods} updates late at ${hz} Hz ran ${ran} updates (${owed.join(' to ')} expected)`);
+    }
+    const after = await frames(hz);
+    const again = after[after.length - 1].updates - after[0].updates;
+    const againSpan = (after[after.length - 1].at - after[0].at) / 1000;
+    check(Math.abs(again - 60 * againSpan) <= 1.5, `after the late frames ${again} updates in ${againSpan.toFixed(3)} s at ${hz} Hz`);
+    await s.page.evaluate(() => window.tdDisplay.stop());
+    console.log(`${hz} Hz display: ${made} updates in ${span.toFixed(3)} s, late frames caught up`);
+}
+
+// The bird's yellow seen somewhere new: the largest patch of touching yellow pixels where `rest` had
+// none, between the score line and the blocks on the ground (the start block, where the bird waits,
+// and the goal, whose squares flicker), as its centre and size, with how far it lies from any yellow
+// of `rest` (the bird at rest, the hazards' cores); null when none shows.
+function birdSeenAwayFrom(p, rest) {
+    const w = p.width, top = 48, bottom = 416;
+    const yellow = (d, k) => d[k * 4] > 200 && d[k * 4 + 1] > 150 && d[k * 4 + 2] < 120;
+    const seen = new Uint8Array(w * bottom);
+    const fresh = k => yellow(p.data, k) && !yellow(rest.data, k);
+    let best = null;
+    for (let start = top * w; start < seen.length; start++) {
+        if (seen[start] || !fresh(start)) continue;
+        let n = 0, sx = 0, sy = 0;
+        const stack = [start];
+        seen[start] = 1;
+        while (stack.length) {
+            const k = stack.pop(), x = k % w, y = (k - x) / w;
+            n++; sx += x; sy += y;
+            for (let v = y - 1; v <= y + 1; v++) {
+                for (let u = x - 1; u <= x + 1; u++) {
+                    const j = v * w + u;
+                    if (u >= 0 && u < w && v >= top && v < bottom && !seen[j] && fresh(j)) { seen[j] = 1; stack.push(j); }
+                }
+            }
+        }
+        if (!best || n > best.n) best = {x: sx / n, y: sy / n, n};
+    }
+    if (!best || best.n < 15) return null;
+    let away = Infinity;
+    for (let y = top; y < p.height; y++) {
+        for (let x = 0; x < w; x++) {
+            if (yellow(rest.data, y * w + x)) away = Math.min(away, Math.hypot(x - best.x, y - best.y));
         }
     }
-    return n > 30 ? {x: sx / n, y: sy / n, n} : null;
+    return {...best, away};
 }
 
 // The desktop game's pictures of the same screens, made here under Xvfb when its binary is given.

@@ -9,7 +9,10 @@
 #     scene, the busiest frame in a real window, the start-up, the peak RSS in play);
 #   - bench/graphics/run_compare.sh: the sprite scene beside SDL2's renderer and bare OpenGL;
 #   - bench/graphics/count_instructions.sh: the engine's instructions per tinted, rotated sprite;
-#   - bench/graphics/run_sprite_bench.sh: the sprite scene's peak RSS at N = 5000.
+#   - bench/graphics/run_sprite_bench.sh: the sprite scene's peak RSS at N = 5000;
+#   - bench/web/run_web_bench.sh: the web build in headless Chromium (download, navigation to the
+#     front page, frame time in play), when the web build is there (bash scripts/web.sh makes it);
+#     without it the table says the web figures were skipped and why.
 # Each prints its figures as FIGURE<TAB>budget<TAB>measured<TAB>ok|over|info lines; this script gathers
 # them into one Markdown table (figure, budget, measured, within budget) with the machine's load.
 # Timings depend on what else the machine runs: compare the load averages printed with the table.
@@ -49,6 +52,15 @@ if [ -f bench/graphics/run_sprite_bench.sh ]; then
   [ -n "$rss" ] && printf "peak RSS of the sprite scene at N = 5000 (median of 3 runs)\t-\t%s MB\tinfo\n" "$rss" \
     >"$OUT/sprite_rss.figures"
 fi
+# The browser's figures, on the web build as it stands (this script does not make one).
+SKIPPED=()
+if [ -f bench/web/run_web_bench.sh ]; then
+  if [ -f build-web/site/tumbledrift.wasm ]; then
+    run web bench/web/run_web_bench.sh
+  else
+    SKIPPED+=("web (no web build in build-web/site: bash scripts/web.sh makes one)")
+  fi
+fi
 LOAD_END="$(uptime)"
 
 echo
@@ -63,6 +75,10 @@ for name in "${RAN[@]}"; do cat "$OUT/$name.log" "$OUT/$name.figures" 2>/dev/nul
     verdict = $4 == "ok" ? "yes" : ($4 == "over" ? "**no**" : "-")
     printf "| %s | %s | %s | %s |\n", $1, $2, $3, verdict
   }'
+if [ ${#SKIPPED[@]} -gt 0 ]; then
+  echo
+  echo "Skipped: ${SKIPPED[*]}"
+fi
 if [ ${#FAILED[@]} -gt 0 ]; then
   echo
   echo "Scripts that failed (their figures are missing above): ${FAILED[*]}"

@@ -11,6 +11,11 @@
     var message = document.getElementById('message');
     var stopped = false;
 
+    // Start-up stages as performance marks (silent; the web benchmark reads them).
+    function mark(name) {
+        if (window.performance && performance.mark) performance.mark('td-' + name);
+    }
+
     function fail(title, text) {
         if (stopped) return;
         stopped = true;
@@ -88,13 +93,18 @@
                 var wasm = new Response(counted, {headers: {'Content-Type': 'application/wasm'}});
                 return WebAssembly.instantiateStreaming(wasm, imports);
             }).then(function(result) {
+                mark('code-ready');
                 done(result.instance, result.module);
             }, function(error) {
                 downloadFailed('The game\'s code did not arrive (' + error.message + ').');
             });
             return {};
         },
+        onRuntimeInitialized: function() {
+            mark('runtime-ready');
+        },
         onGameStarted: function() {
+            mark('game-running');
             cover.hidden = true;
             canvas.focus();
         },

@@ -35,7 +35,7 @@ function instrument() {
         if (this.id === 'canvas' && /webgl/.test(kind)) attributes = Object.assign({}, attributes, {preserveDrawingBuffer: true});
         return getContext.call(this, kind, attributes);
     };
-    window.tdBench = {menuAt: 0, frames: [], busy: [], recording: false};
+    window.tdBench = {menuAt: 0, frames: [], busy: [], recording: false, start: []};
     const share = (gl, x, y, w, hgt, test) => {
         const px = new Uint8Array(w * hgt * 4);
         gl.readPixels(x, 480 - y - hgt, w, hgt, gl.RGBA, gl.UNSIGNED_BYTE, px);
@@ -53,6 +53,10 @@ function instrument() {
     const watch = t => {
         const b = window.tdBench;
         if (b.recording && last) { b.frames.push(t - last); b.busy.push(spent); }
+        // Until the front page shows: each frame's end, the time the page's callbacks took in it and
+        // the game's update count, to see where the start-up goes.
+        const count = window.Module && window.Module._tumbledrift_update_count;
+        if (!b.menuAt && count) b.start.push({t: performance.now(), spent, updates: count()});
         last = t; spent = 0;
         const canvas = document.getElementById('canvas');
         const gl = canvas && window.Module && window.Module.ctx;
@@ -64,6 +68,28 @@ function instrument() {
         raf(watch);
     };
     raf(watch);
+}
+
+// In the page once the front page shows: when each stage of the start-up ended (ms from navigation):
+// the page's script, the code and data downloads (resource timing), the code compiled, the runtime
+// started, the game running (its first frame), its loading steps done (61 updates), the front page
+// shown; and the loading frames that took longest, with the update they ran.
+function startStages() {
+    const at = {};
+    for (const r of performance.getEntriesByType('resource')) {
+        const name = r.name.replace(/.*\//, '');
+        if (/^(page\.js|tumbledrift\.(js|wasm|data))$/.test(name)) at[`${name} downloaded`] = r.responseEnd;
+    }
+    for (const m of performance.getEntriesByType('mark')) {
+        if (m.name.startsWith('td-')) at[m.name.slice(3)] = m.startTime;
+    }
+    const frames = window.tdBench.start;
+    const loaded = frames.find(f => f.updates >= 61);
+    if (loaded) at['loading steps done'] = loaded.t;
+    at['front page shown'] = window.tdBench.menuAt;
+    const longest = frames.filter(f => f.updates <= 62).sort((a, b) => b.spent - a.spent).slice(0, 4)
+        .map(f => `update ${f.updates}: ${f.spent.toFixed(0)} ms`);
+    return {at, longest, loadingFrames: frames.filter(f => f.updates <= 61).length};
 }
 
 async function round(server) {
@@ -81,6 +107,7 @@ async function round(server) {
         await page.goto(`${server.url}/play/`);
         const menuAt = await h.until('the front page', () => page.evaluate(() => window.tdBench.menuAt), page);
         transferred = sizes.reduce((a, b) => a + b, 0);
+        const stages = await page.evaluate(startStages);
 
         // A run on Hard, steered and flapped with real keys while the frames are timed.
         await page.locator('#canvas').focus();
@@ -97,7 +124,7 @@ async function round(server) {
             await page.keyboard.up(key);
         }
         const timing = await page.evaluate(() => ({frames: window.tdBench.frames, busy: window.tdBench.busy}));
-        return {menuMs: menuAt, transferred, timing, errors: tab.errors};
+        return {menuMs: menuAt, transferred, timing, stages, errors: tab.errors};
     } finally {
         await browser.close();
     }
@@ -127,6 +154,14 @@ async function main() {
         figure(`a Hard run in play, 640 x 480: median frame (${frames.length} frames; game's frame function ${median(busy).toFixed(1)} ms median)`,
                'at most 16.7 ms', median(frames), 'ms', 16.7);
         figure('a Hard run in play, 640 x 480: 95th percentile frame', '-', p95, 'ms');
+        // Where the start-up goes: each stage's end, the median over the rounds.
+        const names = Object.keys(results[0].stages.at);
+        const stageMedian = name => median(results.map(r => r.stages.at[name]).filter(v => v !== undefined));
+        names.sort((a, b) => stageMedian(a) - stageMedian(b));
+        for (const name of names)
+            figure(`start-up: ${name}, from navigation (median)`, '-', stageMedian(name), 'ms');
+        for (const [i, r] of results.entries())
+            console.log(`round ${i + 1}: longest loading frames (of ${r.stages.loadingFrames}): ${r.stages.longest.join(', ')}`);
     } finally {
         await server.stop();
         fs.rmSync(folder, {recursive: true, force: true});

@@ -6,9 +6,10 @@
 # "realistic", 95% unchanged resubmissions, 5% new bests and one page (GET /) in a hundred. Bounded in
 # time; runs under nice. The rate limit is off. Not part of the test suite.
 #   bash bench/server/run_load.sh
-# Besides wrk's own figures it prints the processor time per request of the servers, of the
-# PostgreSQL processes serving this run's connections (no other database's) and of wrk, and the
-# request rate they allow on this machine when nothing else runs on it.
+# Besides wrk's own figures it prints the load average (1 minute) just before each measurement, the
+# processor time per request of the servers, of the PostgreSQL processes serving this run's
+# connections (no other database's) and of wrk, and the request rate they allow on this machine
+# when nothing else runs on it.
 # Settings: TD_LOAD_SECONDS (10 per run), TD_LOAD_CONNECTIONS (32, shared by the servers),
 # TD_LOAD_THREADS (2), TD_LOAD_PLAYERS (20000), TD_LOAD_MIXES ("resend realistic"),
 # TD_LOAD_BUILD (build-load: configured as a Release build when it has no CMakeCache.txt; a folder
@@ -117,7 +118,8 @@ run_one() {
   echo "$label filled in $((SECONDS - filled)) s: $(cat "$work/$label.fill")"
   local mix
   for mix in $mixes; do
-    local before after db_before db_after pids
+    local before after db_before db_after pids load
+    load=$(cut -d ' ' -f 1 /proc/loadavg)
     pids=$(db_pids)
     before=$(cpu_ticks "${server_pids[@]}")
     # shellcheck disable=SC2086
@@ -156,7 +158,7 @@ run_one() {
     wrk_us=$(cat "$work"/wrk*.time | awk -v r="$requests" -F= '/wrk_cpu_s/ {split($2, t, "+"); s += t[1] + t[2]} END {printf "%d", s * 1e6 / r}')
     rm -f "$work"/wrk*.time
     local total_us=$((server_us + db_us + wrk_us))
-    echo "$label $mix $figures server_cpu_us=$server_us database_cpu_us=$db_us wrk_cpu_us=$wrk_us" \
+    echo "$label $mix load_before=$load $figures server_cpu_us=$server_us database_cpu_us=$db_us wrk_cpu_us=$wrk_us" \
       "idle_machine_ceiling_rps=$(( $(nproc) * 1000000 / (total_us > 0 ? total_us : 1) ))"
   done
   stop_servers

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <unistd.h>
 
@@ -33,6 +34,11 @@ const ScreenCase kScreens[] = {
     {"Paused", 0, 0, 10, 0, 1, 2, "paused"},
     {"GameOver", 0, 0, 10, 3, 0, 2, "over"},
 };
+
+// Case names, not bytes, in test listings.
+void PrintTo(const ScreenCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ScreenName : public ZampTest, public ::testing::WithParamInterface<ScreenCase> {};
 

@@ -47,6 +47,7 @@ function(td_web_site target)
     "--pre-js=${CMAKE_SOURCE_DIR}/host/web/start.js"
     "-lidbfs.js"
     "-sFETCH=1"
+    "-sGL_PREINITIALIZED_CONTEXT=1"
     "-sALLOW_MEMORY_GROWTH=1"
     "-sINITIAL_MEMORY=64MB"
     "-sEXPORTED_RUNTIME_METHODS=['FS']"

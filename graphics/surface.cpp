@@ -149,20 +149,19 @@ void gxtkSurface::CreateTexture() {
     // Drop errors left by earlier calls so only this definition is judged.
     for (int i = 0; i < 16 && gl.GetError() != GL_NO_ERROR; ++i) {
     }
+    // The pixels go up with the texture's definition: one transfer, and no
+    // zero-filled texture made first (a large cost on a software renderer).
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     int texw = width, texh = height;
-    gl.TexImage2D(GL_TEXTURE_2D, 0, format, texw, texh, 0, format, GL_UNSIGNED_BYTE, nullptr);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, format, texw, texh, 0, format, GL_UNSIGNED_BYTE, data);
     if (gl.GetError() != GL_NO_ERROR) {
         // Implementations without non-power-of-two textures: the image sits in
         // the top-left corner of a larger texture.
         texw = PowerOfTwoAtLeast(width);
         texh = PowerOfTwoAtLeast(height);
         gl.TexImage2D(GL_TEXTURE_2D, 0, format, texw, texh, 0, format, GL_UNSIGNED_BYTE, nullptr);
+        if (data) gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, data);
     }
     uscale = 1.0f / texw;
     vscale = 1.0f / texh;
-
-    if (data) {
-        gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, data);
-    }
 }

@@ -31,9 +31,6 @@
         fail('This browser cannot run Tumbledrift.', 'It does not support WebAssembly. A current Firefox, Chrome, Edge or Safari does.');
         return;
     }
-    // Whether a WebGL context can really be made is known when the game makes
-    // its own (a second context here would cost as much again); a browser
-    // without WebGL at all is told here.
     if (typeof WebGLRenderingContext === 'undefined') {
         fail('This browser cannot run Tumbledrift.', 'It does not support WebGL, which the game draws with.');
         return;
@@ -72,7 +69,7 @@
         // The code is fetched here rather than by the runtime, so its bytes count on the bar; it is
         // still compiled while it arrives.
         instantiateWasm: function(imports, done) {
-            fetch('tumbledrift.wasm', {credentials: 'same-origin'}).then(function(response) {
+            wasmResponse.then(function(response) {
                 if (!response.ok) throw new Error('tumbledrift.wasm: ' + response.status + ' ' + response.statusText);
                 total.wasm = +(response.headers.get('Content-Length') || 0);
                 var reader = response.body.getReader();
@@ -137,8 +134,23 @@
     // A click on the canvas gives the game the keyboard.
     canvas.addEventListener('mousedown', function() { canvas.focus(); });
 
+    // The downloads start first; then the game's WebGL context is made on its canvas, with the
+    // attributes the game asks for (no alpha, depth, stencil or antialiasing), while the code and
+    // data arrive: making it starts the browser's GPU side, which takes long on a software
+    // renderer. The game takes this context as its own.
+    var wasmResponse = fetch('tumbledrift.wasm', {credentials: 'same-origin'});
     var script = document.createElement('script');
     script.src = 'tumbledrift.js';
     script.onerror = function() { downloadFailed('The game\'s script did not arrive.'); };
     document.body.appendChild(script);
+    mark('webgl-asked');
+    var gl = canvas.getContext('webgl', {alpha: false, depth: false, stencil: false, antialias: false});
+    mark('webgl-made');
+    if (!gl) {
+        // The game's script still arrives, but its code is never started.
+        Module.instantiateWasm = function() { return {}; };
+        fail('This browser cannot run Tumbledrift.', 'No WebGL context could be made for the game.');
+        return;
+    }
+    Module.preinitializedWebGLContext = gl;
 })();

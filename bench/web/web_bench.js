@@ -32,9 +32,24 @@ function median(values) {
 function instrument() {
     const getContext = HTMLCanvasElement.prototype.getContext;
     HTMLCanvasElement.prototype.getContext = function(kind, attributes) {
-        if (this.id === 'canvas' && /webgl/.test(kind)) attributes = Object.assign({}, attributes, {preserveDrawingBuffer: true});
-        return getContext.call(this, kind, attributes);
+        if (this.id !== 'canvas' || !/webgl/.test(kind)) return getContext.call(this, kind, attributes);
+        attributes = Object.assign({}, attributes, {preserveDrawingBuffer: true});
+        performance.mark('td-webgl-context-asked');
+        const context = getContext.call(this, kind, attributes);
+        performance.mark('td-webgl-context-made');
+        return context;
     };
+    // The audio context's making, timed too.
+    const Audio = window.AudioContext;
+    if (Audio) {
+        window.AudioContext = function(options) {
+            performance.mark('td-audio-context-asked');
+            const context = new Audio(options);
+            performance.mark('td-audio-context-made');
+            return context;
+        };
+        window.AudioContext.prototype = Audio.prototype;
+    }
     window.tdBench = {menuAt: 0, frames: [], busy: [], recording: false, start: []};
     const share = (gl, x, y, w, hgt, test) => {
         const px = new Uint8Array(w * hgt * 4);
@@ -50,17 +65,37 @@ function instrument() {
         cb(t);
         spent += performance.now() - start;
     });
+    const count = () => window.Module && window.Module._tumbledrift_update_count && window.Module._tumbledrift_update_count();
+    // Time spent in the WebGL calls that can take long (uploads, draws, shader builds, error checks).
+    window.tdBench.gl = {};
+    const proto = WebGLRenderingContext.prototype;
+    for (const name of ['texImage2D', 'texSubImage2D', 'drawElements', 'drawArrays', 'compileShader', 'linkProgram',
+                        'getError', 'bufferData', 'bufferSubData']) {
+        const real = proto[name];
+        window.tdBench.gl[name] = 0;
+        proto[name] = function(...args) {
+            const start = performance.now();
+            try {
+                return real.apply(this, args);
+            } finally {
+                window.tdBench.gl[name] += performance.now() - start;
+            }
+        };
+    }
     const watch = t => {
         const b = window.tdBench;
         if (b.recording && last) { b.frames.push(t - last); b.busy.push(spent); }
         // Until the front page shows: each frame's end, the time the page's callbacks took in it and
         // the game's update count, to see where the start-up goes.
-        const count = window.Module && window.Module._tumbledrift_update_count;
-        if (!b.menuAt && count) b.start.push({t: performance.now(), spent, updates: count()});
+        const updates = count();
+        if (!b.menuAt && typeof updates === 'number') b.start.push({t: performance.now(), spent, updates, gl: {...b.gl}});
+        for (const k in b.gl) b.gl[k] = 0;
         last = t; spent = 0;
         const canvas = document.getElementById('canvas');
         const gl = canvas && window.Module && window.Module.ctx;
-        if (!b.menuAt && gl && canvas.width === 640) {
+        // The front page comes after the loading screen's 61 updates: its pixels are read (which waits
+        // for the frame's drawing) only from then on, so the loading screen runs as it would unwatched.
+        if (!b.menuAt && gl && canvas.width === 640 && updates >= 61) {
             const title = share(gl, 180, 85, 280, 50, (r, g, bl) => r > 200 && g > 120 && bl < 110);
             const text = share(gl, 168, 310, 160, 20, (r, g, bl) => r > 235 && g > 235 && bl > 235);
             if (title > 0.1 && text > 0.08) b.menuAt = performance.now();
@@ -88,7 +123,10 @@ function startStages() {
     if (loaded) at['loading steps done'] = loaded.t;
     at['front page shown'] = window.tdBench.menuAt;
     const longest = frames.filter(f => f.updates <= 62).sort((a, b) => b.spent - a.spent).slice(0, 4)
-        .map(f => `update ${f.updates}: ${f.spent.toFixed(0)} ms`);
+        .map(f => {
+            const calls = Object.entries(f.gl).filter(([, ms]) => ms >= 1).map(([k, ms]) => `${k} ${ms.toFixed(0)}`);
+            return `update ${f.updates}: ${f.spent.toFixed(0)} ms${calls.length ? ` (WebGL: ${calls.join(', ')})` : ''}`;
+        });
     return {at, longest, loadingFrames: frames.filter(f => f.updates <= 61).length};
 }
 

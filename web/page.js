@@ -152,5 +152,11 @@
         fail('This browser cannot run Tumbledrift.', 'No WebGL context could be made for the game.');
         return;
     }
+    // The extensions the runtime enables on the game's context (every one offered but the debug and
+    // context-loss ones), enabled here already: the first enabling is slow on the GPU side too.
+    (gl.getSupportedExtensions() || []).forEach(function(name) {
+        if (!/lose_context|debug/.test(name)) gl.getExtension(name);
+    });
+    mark('webgl-ready');
     Module.preinitializedWebGLContext = gl;
 })();

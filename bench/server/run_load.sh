@@ -116,6 +116,13 @@ run_one() {
   nice -n 10 "$build/bench/server/server_load_submissions" "$players" --send "${ports[0]}" >"$work/$label.fill" ||
     { echo "$label: filling the store failed: $(cat "$work/$label.fill")" >&2; return 1; }
   echo "$label filled in $((SECONDS - filled)) s: $(cat "$work/$label.fill")"
+  # Every other server answers the same pass (unchanged now, so from memory) before it is measured:
+  # a server that has served no traffic yet shows a tail of slow answers at first, which the
+  # server that took the fill has already left behind.
+  for ((i = 1; i < count; i++)); do
+    nice -n 10 "$build/bench/server/server_load_submissions" "$players" --send "${ports[$i]}" >"$work/$label.warm" ||
+      { echo "$label: warming server $i failed: $(cat "$work/$label.warm")" >&2; return 1; }
+  done
   local mix
   for mix in $mixes; do
     local before after db_before db_after pids load

@@ -65,7 +65,14 @@ function instrument() {
         cb(t);
         spent += performance.now() - start;
     });
-    const count = () => window.Module && window.Module._tumbledrift_update_count && window.Module._tumbledrift_update_count();
+    // The game's update count, or undefined until its code runs (the export exists before it works).
+    const count = () => {
+        try {
+            return window.Module && window.Module._tumbledrift_update_count && window.Module._tumbledrift_update_count();
+        } catch (e) {
+            return undefined;
+        }
+    };
     // Time spent in the WebGL calls that can take long (uploads, draws, shader builds, error checks).
     window.tdBench.gl = {};
     const proto = WebGLRenderingContext.prototype;
@@ -127,7 +134,8 @@ function startStages() {
             const calls = Object.entries(f.gl).filter(([, ms]) => ms >= 1).map(([k, ms]) => `${k} ${ms.toFixed(0)}`);
             return `update ${f.updates}: ${f.spent.toFixed(0)} ms${calls.length ? ` (WebGL: ${calls.join(', ')})` : ''}`;
         });
-    return {at, longest, loadingFrames: frames.filter(f => f.updates <= 61).length};
+    const shown = frames.length ? frames[frames.length - 1].updates : 0;
+    return {at, longest, loadingFrames: frames.filter(f => f.updates <= 61).length, updatesToFrontPage: shown};
 }
 
 async function round(server) {
@@ -198,6 +206,9 @@ async function main() {
         names.sort((a, b) => stageMedian(a) - stageMedian(b));
         for (const name of names)
             figure(`start-up: ${name}, from navigation (median)`, '-', stageMedian(name), 'ms');
+        // The game's own share: the updates it runs before its front page shows, at 60 a second.
+        const updates = median(results.map(r => r.stages.updatesToFrontPage));
+        figure(`start-up: the game's updates until its front page shows (${updates}, at 60 a second)`, '-', updates / 60 * 1000, 'ms');
         for (const [i, r] of results.entries())
             console.log(`round ${i + 1}: longest loading frames (of ${r.stages.loadingFrames}): ${r.stages.longest.join(', ')}`);
     } finally {

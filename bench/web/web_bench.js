@@ -17,8 +17,11 @@ const PLAY_FRAMES = +(process.env.PLAY_FRAMES || 600);
 const ROUNDS = +(process.env.ROUNDS || 3);
 
 function figure(name, budget, value, unit, limit) {
-    const ok = limit === undefined ? 'info' : value <= limit ? 'ok' : 'over';
-    console.log(`${name}\t${budget}\t${typeof value === 'number' ? value.toFixed(unit === 'MB' ? 2 : 1) : value} ${unit}\t${ok}`);
+    // Judged as printed: the browser's clock is coarsened to 0.1 ms, so a median of exactly one 60 Hz
+    // refresh reads 16.70 and must not count as over by a float's last digit.
+    const shown = typeof value === 'number' ? +value.toFixed(unit === 's' ? 1 : 2) : value;
+    const ok = limit === undefined ? 'info' : shown <= limit ? 'ok' : 'over';
+    console.log(`${name}\t${budget}\t${typeof value === 'number' ? value.toFixed(unit === 's' ? 1 : 2) : value} ${unit}\t${ok}`);
 }
 
 function median(values) {

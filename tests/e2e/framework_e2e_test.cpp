@@ -3,7 +3,9 @@
 // framework-shots/ under the build folder for a person to look at.
 #include "tests/support/game_test.h"
 
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,14 @@ void Keep(const Image& shot, const std::string& name) {
     td_test::KeepShot(shot, "framework-shots", name);
 }
 
+// A process's state letter from /proc (T: stopped), or 0.
+char ProcessState(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t name_end = stat.rfind(')');
+    return name_end != std::string::npos && name_end + 2 < stat.size() ? stat[name_end + 2] : 0;
+}
+
 class FrameworkE2E : public GameTest {
 protected:
     // Starts the game, lets the 61-update loading sequence finish and the main menu's title, doors and
@@ -55,6 +65,15 @@ protected:
 
 TEST_F(FrameworkE2E, LoadingScreenShowsTheBackdropAndTheLogoSettles) {
     ASSERT_TRUE(StartGame());
+    // The game is held still (SIGSTOP) while each picture is taken and let go on for two updates
+    // between them, so the pictures come every two updates however busy the machine is; a long stop
+    // makes the game drop its backlog, so each of those updates is drawn.
+    const pid_t pid = game().pid();
+    auto stop = [&] {
+        kill(pid, SIGSTOP);
+        return td_test::WaitUntil([&] { return ProcessState(pid) == 'T'; });
+    };
+    ASSERT_TRUE(stop()) << "the game could not be held";
     x().Focus(window());
     // Every distinct picture of the loading screen, until the menu takes over. The 32 x 32
     // logo tiles land in a 512-unit square centred on the 800 x 600 virtual screen: window pixels
@@ -64,15 +83,20 @@ TEST_F(FrameworkE2E, LoadingScreenShowsTheBackdropAndTheLogoSettles) {
         int logo; // pixels of the logo square that are not the backdrop
     };
     std::vector<Shot> shots;
-    const bool loaded = td_test::WaitUntil(
-        [&] {
-            Image image = x().Screenshot(window());
-            if (!IsBackdrop(image.Pixel(4, 4))) return !shots.empty() && WaitForEvent("screen front", 0);
-            if (shots.empty() || image.CountDifferent(shots.back().image, 2) > 0)
-                shots.push_back({image, NotBackdrop(image, 128, 48, 410, 410)});
-            return false;
-        },
-        td_test::kGiveUpMs, 1);
+    bool loaded = false;
+    for (int step = 0; step < 200 && !loaded; ++step) {
+        kill(pid, SIGCONT);
+        ASSERT_TRUE(WaitUpdates(2)) << "the game stopped updating";
+        ASSERT_TRUE(stop()) << "the game could not be held";
+        Image image = x().Screenshot(window());
+        if (!IsBackdrop(image.Pixel(4, 4))) {
+            loaded = !shots.empty(); // the main menu has taken over (or nothing is drawn yet)
+            continue;
+        }
+        if (shots.empty() || image.CountDifferent(shots.back().image, 2) > 0)
+            shots.push_back({image, NotBackdrop(image, 128, 48, 410, 410)});
+    }
+    kill(pid, SIGCONT);
     ASSERT_TRUE(loaded) << "loading never gave way to the menu; " << shots.size() << " pictures of it";
     ASSERT_GE(shots.size(), 3u) << "the loading screen did not move";
     const Shot& early = shots.front();

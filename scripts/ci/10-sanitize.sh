@@ -35,6 +35,13 @@ built=$(date +%s)
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=0:strict_string_checks=1:check_initialization_order=1:intercept_tls_get_addr=0:exitcode=86"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=87"
 export LSAN_OPTIONS="exitcode=88"
+# The PostgreSQL store runs sanitized too, against the same local cluster the test suite uses.
+if TD_TEST_POSTGRES_URL=$(bash scripts/test-postgres.sh); then
+  export TD_TEST_POSTGRES_URL
+else
+  unset TD_TEST_POSTGRES_URL
+  echo "sanitize: no PostgreSQL cluster could be started; the PostgreSQL tests will be skipped" >&2
+fi
 cd "$build"
 status=0
 # Every end-to-end test runs the sanitized game: they wait on what the game reports it has done

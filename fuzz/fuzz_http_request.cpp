@@ -6,7 +6,10 @@
 // headers "Connection: close" and a Content-Length that matches the body, and every non-200 answer
 // has a one-line reason too. Splitting the same bytes differently never changes a finished outcome
 // (a request line refused as soon as it is whole in one reading may, cut finer, wait for the head's
-// end first: the parser looks for that end once it has had to wait).
+// end first: the parser looks for that end once it has had to wait), except which refusal a head
+// gets that is both malformed and past a limit: read in one piece the parser may reach the
+// malformed line (400) before the reader counts past the limit, cut finer the limit (431) may come
+// first. Either way nothing is accepted.
 #include "fuzz/fuzz_support.h"
 
 #include <algorithm>
@@ -68,8 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The first byte picks a second way to cut the same bytes.
     Outcome cut = Read(data, size, size ? 1 + data[0] % 64 : 1, limits);
     if (whole.state != RequestReader::State::NeedMore && cut.state != RequestReader::State::NeedMore)
-        TD_FUZZ_CHECK(whole.state == cut.state && whole.status == cut.status && whole.method == cut.method &&
-                      whole.target == cut.target);
+        TD_FUZZ_CHECK(whole.state == cut.state &&
+                      (whole.status == cut.status || whole.status == 431 || cut.status == 431) &&
+                      whole.method == cut.method && whole.target == cut.target);
     else
         TD_FUZZ_CHECK(whole.state != RequestReader::State::Complete && cut.state != RequestReader::State::Complete);
     if (whole.state != RequestReader::State::Complete) return 0;

@@ -8,8 +8,8 @@
 // (a request line refused as soon as it is whole in one reading may, cut finer, wait for the head's
 // end first: the parser looks for that end once it has had to wait), except which refusal a head
 // gets that is both malformed and past a limit: read in one piece the parser may reach the
-// malformed line (400) before the reader counts past the limit, cut finer the limit (431) may come
-// first. Either way nothing is accepted.
+// malformed line (400) before the reader counts past a limit, cut finer the limit (414 for the
+// request line, 431 for the head) may come first. Either way nothing is accepted.
 #include "fuzz/fuzz_support.h"
 
 #include <algorithm>
@@ -27,6 +27,11 @@ namespace {
 bool OneLine(const HttpResponse& r) {
     return r.body && !r.body->empty() && r.body->back() == '\n' &&
            std::count(r.body->begin(), r.body->end(), '\n') == 1;
+}
+
+// The refusals for a request line or a head longer than the reader takes.
+bool PastALimit(int status) {
+    return status == 414 || status == 431;
 }
 
 struct Outcome {
@@ -72,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Outcome cut = Read(data, size, size ? 1 + data[0] % 64 : 1, limits);
     if (whole.state != RequestReader::State::NeedMore && cut.state != RequestReader::State::NeedMore)
         TD_FUZZ_CHECK(whole.state == cut.state &&
-                      (whole.status == cut.status || whole.status == 431 || cut.status == 431) &&
+                      (whole.status == cut.status || PastALimit(whole.status) || PastALimit(cut.status)) &&
                       whole.method == cut.method && whole.target == cut.target);
     else
         TD_FUZZ_CHECK(whole.state != RequestReader::State::Complete && cut.state != RequestReader::State::Complete);

@@ -145,20 +145,8 @@ TEST_F(FrameworkE2E, F1ShowsTheFrameRateLine) {
 
 TEST_F(FrameworkE2E, F11GoesFullScreenAndBack) {
     ASSERT_NO_FATAL_FAILURE(StartAndLoad());
-    // The game's window of the given size once the display shows it; 0 if none came.
-    auto windowOfSize = [&](int width, int height) {
-        unsigned long found = 0;
-        td_test::WaitUntil([&] {
-            for (unsigned long w : x().FindWindows("Tumbledrift")) {
-                td_test::WindowGeometry g = x().Geometry(w);
-                if (g.viewable && g.width == width && g.height == height) found = w;
-            }
-            return found != 0;
-        });
-        return found;
-    };
     ASSERT_TRUE(PressAndWaitFor("F11", "fullscreen on"));
-    unsigned long full = windowOfSize(x().ScreenWidth(), x().ScreenHeight());
+    unsigned long full = WindowOfSize(x().ScreenWidth(), x().ScreenHeight());
     ASSERT_NE(full, 0u) << "no full-screen window";
     UseWindow(full);
     ASSERT_TRUE(WaitForStill()) << "the full-screen picture never settled";
@@ -170,7 +158,7 @@ TEST_F(FrameworkE2E, F11GoesFullScreenAndBack) {
 
     x().Focus(full);
     ASSERT_TRUE(PressAndWaitFor("F11", "fullscreen off"));
-    unsigned long windowed = windowOfSize(640, 480);
+    unsigned long windowed = WindowOfSize(640, 480);
     ASSERT_NE(windowed, 0u) << "did not come back to 640 x 480";
     UseWindow(windowed);
     ASSERT_TRUE(WaitForStill()) << "the windowed picture never settled";

@@ -68,19 +68,6 @@ protected:
             blank.rgb[i] = blank.rgb[i % 3];
         return shot.CountDifferent(blank) > shot.width * shot.height / 10;
     }
-
-    // The game's window once it has this size and is shown; 0 if none came.
-    unsigned long WindowOfSize(int width, int height) {
-        unsigned long found = 0;
-        td_test::WaitUntil([&] {
-            for (unsigned long w : x().FindWindows("Tumbledrift")) {
-                td_test::WindowGeometry g = x().Geometry(w);
-                if (g.viewable && g.width == width && g.height == height) found = w;
-            }
-            return found != 0;
-        });
-        return found;
-    }
 };
 
 TEST_F(RendererE2E, Es2MenuIsTheFixedFunctionMenu) {

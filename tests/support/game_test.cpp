@@ -162,6 +162,18 @@ bool GameTest::PressAndWaitFor(const std::string& keysym, const std::string& eve
     return false;
 }
 
+unsigned long GameTest::WindowOfSize(int width, int height) {
+    unsigned long found = 0;
+    WaitUntil([&] {
+        for (unsigned long w : x().FindWindows("Tumbledrift")) {
+            WindowGeometry g = x().Geometry(w);
+            if (g.viewable && g.width == width && g.height == height) found = w;
+        }
+        return found != 0;
+    });
+    return found;
+}
+
 bool GameTest::WaitForStill(int stillUpdates, int giveUpMs) {
     return WaitForStillIn(0, 0, 1 << 16, 1 << 16, stillUpdates, giveUpMs);
 }

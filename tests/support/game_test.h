@@ -69,6 +69,9 @@ protected:
     // Waits until the window's picture stops changing: the same in every screenshot while the
     // game does `stillUpdates` updates. False when it still changes after giveUpMs.
     bool WaitForStill(int stillUpdates = 24, int giveUpMs = kGiveUpMs);
+    // The game's window once it has this size and is shown (full screen and back make new windows);
+    // 0 if none came.
+    unsigned long WindowOfSize(int width, int height);
     // The same for one part of the window (pages that keep something moving elsewhere).
     bool WaitForStillIn(int x, int y, int w, int h, int stillUpdates = 24, int giveUpMs = kGiveUpMs);
     // Waits until the picture differs from `before` in more than `pixels` pixels.

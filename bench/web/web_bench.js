@@ -1,6 +1,9 @@
 // The web build's budgets in headless Chromium (SwiftShader) against a real tumbledrift-scores:
 //   - everything a first visit transfers (compressed as sent, heads included): at most 4 MB;
-//   - from navigation to the front page taking keys: at most 3.0 s;
+//   - from navigation to the front page taking keys: at most 3.0 s. The front page reads keys from the
+//     update after the loading screen's last step (update 61), while its title still slides in: the
+//     moment measured is the first frame after that update that shows its items, and a key pressed
+//     then must bring the difficulty page, or the round fails;
 //   - a run in play at 640 x 480: median frame at most 16.7 ms, from requestAnimationFrame's intervals,
 //     with the time the game's own frame function takes in each (the rest is the browser's: WebGL on
 //     SwiftShader in the GPU process, compositing).
@@ -30,8 +33,10 @@ function median(values) {
 }
 
 // In the page before its scripts: the game's WebGL context keeps its drawing buffer, so that a few
-// pixels can be read after each frame; the first frame that shows the front page (its title's
-// orange and the menu's white text) is timed; every animation frame's callbacks are timed.
+// pixels can be read after each frame; the first frame that shows the front page taking keys (the
+// loading screen's 61 updates done and the menu's white text drawn) is timed, and the first that
+// shows the difficulty page (its back button's blue, top left); every animation frame's callbacks
+// are timed.
 function instrument() {
     const getContext = HTMLCanvasElement.prototype.getContext;
     HTMLCanvasElement.prototype.getContext = function(kind, attributes) {
@@ -53,7 +58,8 @@ function instrument() {
         };
         window.AudioContext.prototype = Audio.prototype;
     }
-    window.tdBench = {menuAt: 0, frames: [], busy: [], recording: false, start: []};
+    window.tdBench = {menuAt: 0, menuUpdates: 0, keyUpdates: 0, difficultyUpdates: 0, frames: [], busy: [],
+                      recording: false, start: []};
     const share = (gl, x, y, w, hgt, test) => {
         const px = new Uint8Array(w * hgt * 4);
         gl.readPixels(x, 480 - y - hgt, w, hgt, gl.RGBA, gl.UNSIGNED_BYTE, px);
@@ -92,6 +98,11 @@ function instrument() {
             }
         };
     }
+    // The update the game had reached when the first key after the front page went down.
+    window.addEventListener('keydown', () => {
+        const b = window.tdBench;
+        if (b.menuAt && !b.keyUpdates) b.keyUpdates = count();
+    }, true);
     const watch = t => {
         const b = window.tdBench;
         if (b.recording && last) { b.frames.push(t - last); b.busy.push(spent); }
@@ -105,10 +116,16 @@ function instrument() {
         const gl = canvas && window.Module && window.Module.ctx;
         // The front page comes after the loading screen's 61 updates: its pixels are read (which waits
         // for the frame's drawing) only from then on, so the loading screen runs as it would unwatched.
-        if (!b.menuAt && gl && canvas.width === 640 && updates >= 61) {
-            const title = share(gl, 180, 85, 280, 50, (r, g, bl) => r > 200 && g > 120 && bl < 110);
-            const text = share(gl, 168, 310, 160, 20, (r, g, bl) => r > 235 && g > 235 && bl > 235);
-            if (title > 0.1 && text > 0.08) b.menuAt = performance.now();
+        if (gl && canvas.width === 640 && updates >= 61 && !b.difficultyUpdates) {
+            if (!b.menuAt) {
+                const text = share(gl, 168, 310, 160, 20, (r, g, bl) => r > 235 && g > 235 && bl > 235);
+                if (text > 0.08) {
+                    b.menuAt = performance.now();
+                    b.menuUpdates = updates;
+                }
+            } else if (share(gl, 20, 40, 60, 50, (r, g, bl) => bl > 150 && r < 150) > 0.3) {
+                b.difficultyUpdates = updates;
+            }
         }
         raf(watch);
     };
@@ -131,13 +148,13 @@ function startStages() {
     const frames = window.tdBench.start;
     const loaded = frames.find(f => f.updates >= 61);
     if (loaded) at['loading steps done'] = loaded.t;
-    at['front page shown'] = window.tdBench.menuAt;
+    at['front page taking keys'] = window.tdBench.menuAt;
     const longest = frames.filter(f => f.updates <= 62).sort((a, b) => b.spent - a.spent).slice(0, 4)
         .map(f => {
             const calls = Object.entries(f.gl).filter(([, ms]) => ms >= 1).map(([k, ms]) => `${k} ${ms.toFixed(0)}`);
             return `update ${f.updates}: ${f.spent.toFixed(0)} ms${calls.length ? ` (WebGL: ${calls.join(', ')})` : ''}`;
         });
-    const shown = frames.length ? frames[frames.length - 1].updates : 0;
+    const shown = window.tdBench.menuUpdates;
     return {at, longest, loadingFrames: frames.filter(f => f.updates <= 61).length, updatesToFrontPage: shown};
 }
 
@@ -155,12 +172,21 @@ async function round(server) {
         });
         await page.goto(`${server.url}/play/`);
         const menuAt = await h.until('the front page', () => page.evaluate(() => window.tdBench.menuAt), page);
-        transferred = sizes.reduce((a, b) => a + b, 0);
-        const stages = await page.evaluate(startStages);
-
-        // A run on Hard, steered and flapped with real keys while the frames are timed.
+        // The front page takes keys at once: "Start Game" leads to the difficulty page, long before the
+        // front page's entrance would have ended (40 updates after its first).
         await page.locator('#canvas').focus();
         await h.press(page, 'z');
+        const keys = await h.until('the difficulty page after z',
+            () => page.evaluate(() => window.tdBench.difficultyUpdates && window.tdBench), page);
+        if (keys.difficultyUpdates > keys.keyUpdates + 10)
+            throw new Error(`z went down at update ${keys.keyUpdates} and brought the difficulty page only at ${keys.difficultyUpdates}`);
+        if (keys.keyUpdates > keys.menuUpdates + 40)
+            console.error(`(z went down only at update ${keys.keyUpdates}, after the front page's entrance: no proof that it takes keys earlier)`);
+        transferred = sizes.reduce((a, b) => a + b, 0);
+        const stages = await page.evaluate(startStages);
+        stages.keyTaken = keys;
+
+        // A run on Hard, steered and flapped with real keys while the frames are timed.
         await h.press(page, 'ArrowDown');
         await h.press(page, 'z');
         await h.frames(page, 150); // the level slides in
@@ -209,11 +235,14 @@ async function main() {
         names.sort((a, b) => stageMedian(a) - stageMedian(b));
         for (const name of names)
             figure(`start-up: ${name}, from navigation (median)`, '-', stageMedian(name), 'ms');
-        // The game's own share: the updates it runs before its front page shows, at 60 a second.
+        // The game's own share: the updates it runs before its front page takes keys, at 60 a second.
         const updates = median(results.map(r => r.stages.updatesToFrontPage));
-        figure(`start-up: the game's updates until its front page shows (${updates}, at 60 a second)`, '-', updates / 60 * 1000, 'ms');
-        for (const [i, r] of results.entries())
+        figure(`start-up: the game's updates until its front page takes keys (${updates}, at 60 a second)`, '-', updates / 60 * 1000, 'ms');
+        for (const [i, r] of results.entries()) {
+            const k = r.stages.keyTaken;
+            console.log(`round ${i + 1}: front page shown at update ${k.menuUpdates}; z down at update ${k.keyUpdates} brought the difficulty page at update ${k.difficultyUpdates}`);
             console.log(`round ${i + 1}: longest loading frames (of ${r.stages.loadingFrames}): ${r.stages.longest.join(', ')}`);
+        }
     } finally {
         await server.stop();
         fs.rmSync(folder, {recursive: true, force: true});

@@ -37,6 +37,7 @@
     X(GenBuffers)                                                                                            \
     X(GenTextures)                                                                                           \
     X(GetError)                                                                                              \
+    X(GetIntegerv)                                                                                           \
     X(GetProgramInfoLog)                                                                                     \
     X(GetProgramiv)                                                                                          \
     X(GetShaderInfoLog)                                                                                      \
@@ -71,3 +72,12 @@ const GlFunctions& Gl();
 // Fills the table for the current context: the platform's half (one file per
 // platform). False when an entry point is missing.
 bool LoadGlFunctions(GlFunctions& gl);
+
+// Whether a texture's definition is checked with glGetError as it is made,
+// and made again as a power-of-two texture when it is refused (the
+// platform's half). Yes on the desktop, whose OpenGL may lack
+// non-power-of-two textures. No in the browser: WebGL takes every texture the
+// renderer makes (clamped, unfiltered, no mipmaps), and its glGetError waits
+// until the GPU side has finished everything asked before it, a whole 16 MB
+// upload included; the browser reports WebGL's errors in its console itself.
+bool CheckTextureDefinitions();

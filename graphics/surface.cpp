@@ -146,15 +146,27 @@ void gxtkSurface::CreateTexture() {
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-    // Drop errors left by earlier calls so only this definition is judged.
-    for (int i = 0; i < 16 && gl.GetError() != GL_NO_ERROR; ++i) {
+    const bool checked = CheckTextureDefinitions();
+    if (checked) {
+        // Drop errors left by earlier calls so only this definition is judged.
+        for (int i = 0; i < 16 && gl.GetError() != GL_NO_ERROR; ++i) {
+        }
+    } else {
+        // Not checked afterwards: the one refusal known in advance is said
+        // here (the limit is kept on the caller's side, asking it waits for
+        // nothing).
+        GLint largest = 0;
+        gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+        if (width > largest || height > largest)
+            bbPrint(String("Texture of ") + String(width) + String(" x ") + String(height) +
+                    String(" pixels is larger than the graphics device's limit of ") + String(largest));
     }
     // The pixels go up with the texture's definition: one transfer, and no
     // zero-filled texture made first (a large cost on a software renderer).
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     int texw = width, texh = height;
     gl.TexImage2D(GL_TEXTURE_2D, 0, format, texw, texh, 0, format, GL_UNSIGNED_BYTE, data);
-    if (gl.GetError() != GL_NO_ERROR) {
+    if (checked && gl.GetError() != GL_NO_ERROR) {
         // Implementations without non-power-of-two textures: the image sits in
         // the top-left corner of a larger texture.
         texw = PowerOfTwoAtLeast(width);

@@ -26,3 +26,7 @@ bool LoadGlFunctions(GlFunctions& gl) {
 #undef TD_GL_LOAD
     return complete;
 }
+
+bool CheckTextureDefinitions() {
+    return true;
+}

@@ -13,3 +13,7 @@ bool LoadGlFunctions(GlFunctions& gl) {
 #undef TD_GL_LOAD
     return true;
 }
+
+bool CheckTextureDefinitions() {
+    return false;
+}

@@ -22,6 +22,10 @@ gxtkGraphics::gxtkGraphics() {
         q[4] = base + 2;
         q[5] = base + 3;
     }
+    // The back end's programs are built now, under the host's context, so
+    // that a driver that builds them on its own side has done so by the
+    // first frame.
+    Backend();
 }
 
 gxtkGraphics::~gxtkGraphics() {

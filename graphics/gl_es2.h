@@ -34,6 +34,7 @@
     X(DrawElements)                                                                                          \
     X(Enable)                                                                                                \
     X(EnableVertexAttribArray)                                                                               \
+    X(Flush)                                                                                                 \
     X(GenBuffers)                                                                                            \
     X(GenTextures)                                                                                           \
     X(GetError)                                                                                              \

@@ -134,6 +134,45 @@
     // A click on the canvas gives the game the keyboard.
     canvas.addEventListener('mousedown', function() { canvas.focus(); });
 
+    // The browser's audio output is opened now, while the code and data download, by a short muted
+    // sound of silence: a page's first audio context otherwise waits for the browser to start its
+    // audio side (0.3 to 1 s on a busy machine), and the game makes its context as it starts. Muted
+    // playback needs no key press; what the game plays is still held until one, as always.
+    function openAudioOutput() {
+        var samples = 800; // 0.1 s of 8-bit mono at 8 kHz, in a WAV file
+        var wav = new Uint8Array(44 + samples);
+        var view = new DataView(wav.buffer);
+        var text = function(at, s) {
+            for (var i = 0; i < s.length; i++) wav[at + i] = s.charCodeAt(i);
+        };
+        text(0, 'RIFF');
+        view.setUint32(4, 36 + samples, true);
+        text(8, 'WAVEfmt ');
+        view.setUint32(16, 16, true);
+        view.setUint16(20, 1, true);
+        view.setUint16(22, 1, true);
+        view.setUint32(24, 8000, true);
+        view.setUint32(28, 8000, true);
+        view.setUint16(32, 1, true);
+        view.setUint16(34, 8, true);
+        text(36, 'data');
+        view.setUint32(40, samples, true);
+        wav.fill(128, 44);
+        // The sound's address stays valid for the page's life (800 bytes): the player may ask for
+        // its bytes again at any time.
+        var sound = new Audio(URL.createObjectURL(new Blob([wav], {type: 'audio/wav'})));
+        sound.muted = true;
+        var playing = sound.play();
+        if (playing && playing.catch) playing.catch(function() {});
+    }
+    if (typeof Audio === 'function' && window.URL && URL.createObjectURL && typeof Blob === 'function') {
+        try {
+            openAudioOutput();
+        } catch (e) {
+            // Without it the game's audio context takes longer to make, nothing more.
+        }
+    }
+
     // The downloads start first; then the game's WebGL context is made on its canvas, with the
     // attributes the game asks for (no alpha, depth, stencil or antialiasing), while the code and
     // data arrive: making it starts the browser's GPU side, which takes long on a software

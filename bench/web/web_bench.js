@@ -241,6 +241,8 @@ async function main() {
         for (const [i, r] of results.entries()) {
             const k = r.stages.keyTaken;
             console.log(`round ${i + 1}: front page shown at update ${k.menuUpdates}; z down at update ${k.keyUpdates} brought the difficulty page at update ${k.difficultyUpdates}`);
+            const at = Object.entries(r.stages.at).sort((a, b) => a[1] - b[1]).map(([n, ms]) => `${n} ${ms.toFixed(0)}`);
+            console.log(`round ${i + 1}: stages (ms from navigation): ${at.join(', ')}`);
             console.log(`round ${i + 1}: longest loading frames (of ${r.stages.loadingFrames}): ${r.stages.longest.join(', ')}`);
         }
     } finally {

@@ -29,4 +29,13 @@ std::shared_ptr<const std::string> AnswerCache::Get(Kept& kept, int places, Buil
     return text;
 }
 
+std::shared_ptr<const std::string> AnswerCache::AtHand(Kept& kept) {
+    const uint64_t revision = store_.BoardsRevisionAtHand();
+    if (revision == 0) return nullptr;
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    if (kept.revision != revision) return nullptr;
+    hits_.fetch_add(1, std::memory_order_relaxed);
+    return kept.text;
+}
+
 } // namespace scoreserver

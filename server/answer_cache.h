@@ -30,6 +30,12 @@ public:
     }
     std::shared_ptr<const std::string> Json() { return Get(json_, kLeaderboardPlaces, &LeaderboardJson); }
 
+    // The same when the one kept is current and the store can say so without waiting; nullptr when
+    // it would have to be built or the store asked.
+    std::shared_ptr<const std::string> OnlineTableAtHand() { return AtHand(online_); }
+    std::shared_ptr<const std::string> PageAtHand() { return AtHand(page_); }
+    std::shared_ptr<const std::string> JsonAtHand() { return AtHand(json_); }
+
     // Answers given from what was kept, and answers built afresh.
     uint64_t Hits() const { return hits_; }
     uint64_t Misses() const { return misses_; }
@@ -43,6 +49,7 @@ private:
     using Build = std::string (*)(const Boards&);
 
     std::shared_ptr<const std::string> Get(Kept& kept, int places, Build build);
+    std::shared_ptr<const std::string> AtHand(Kept& kept);
 
     ScoreStore& store_;
     const bool link_to_game_;

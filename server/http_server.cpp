@@ -2,9 +2,6 @@
 // threads, and the per-request log line and metrics.
 #include "server/http_server.h"
 
-#include <boost/asio/post.hpp>
-#include <boost/asio/thread_pool.hpp>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +14,7 @@
 #include "server/rate_limiter.h"
 #include "server/router.h"
 #include "server/web_root.h"
+#include "server/work_queue.h"
 
 namespace scoreserver {
 namespace {
@@ -71,6 +69,34 @@ struct ScoreServer::Impl {
         return Kept(answers.OnlineTable(), "text/plain; charset=utf-8", "recorded");
     }
 
+    // The exchange on the connection's own thread, when it needs no wait: a refused submission, or
+    // one the store knows changes nothing, answered with the online table kept at the boards' current
+    // revision (read after the store's check, so never older than it). What is recorded and answered
+    // is what Exchange would record and answer.
+    std::optional<HttpResponse> QuickExchange(const HttpRequest& req, const std::string& target) {
+        ParseOutcome parsed = ParseSubmissionTarget(target, options.limits);
+        if (!parsed.ok) return HttpResponse::Text(400, parsed.reason);
+        if (!req.IsHead() && !store.KnownUnchanged(parsed.submission)) return std::nullopt;
+        std::shared_ptr<const std::string> table = answers.OnlineTableAtHand();
+        if (!table) return std::nullopt;
+        return Kept(std::move(table), "text/plain; charset=utf-8",
+                    req.IsHead() ? "read (HEAD records nothing)" : "recorded");
+    }
+
+    std::optional<HttpResponse> QuickBrowserExchange(const HttpRequest& req) {
+        BrowserFormOutcome form = DecodeBrowserForm(req.target, options.limits.max_target_length);
+        if (!form.ok) return HttpResponse::Text(400, form.reason);
+        return QuickExchange(req, form.target);
+    }
+
+    static std::optional<HttpResponse> KeptPage(std::shared_ptr<const std::string> text, const char* type,
+                                                const char* log_reason) {
+        if (!text) return std::nullopt;
+        HttpResponse r = Kept(std::move(text), type, log_reason);
+        AddPageSecurityHeaders(r);
+        return r;
+    }
+
     // The browser form of a submission: decoded strictly, then the same exchange as the raw target.
     HttpResponse BrowserExchange(const HttpRequest& req) {
         BrowserFormOutcome form = DecodeBrowserForm(req.target, options.limits.max_target_length);
@@ -106,25 +132,33 @@ struct ScoreServer::Impl {
     }
 
     void AddRoutes() {
-        Route exchange{"scores", [this](const HttpRequest& r) { return Exchange(r); }};
+        Route exchange{"scores", [this](const HttpRequest& r) { return Exchange(r); }, true,
+                       [this](const HttpRequest& r) { return QuickExchange(r, r.target); }};
         // The game itself writes "//Scores.php".
         site.Exact("/Scores.php", exchange);
         site.Exact("//Scores.php", exchange);
-        site.Exact(kBrowserFormPath, {"submit", [this](const HttpRequest& r) { return BrowserExchange(r); }});
+        site.Exact(kBrowserFormPath, {"submit", [this](const HttpRequest& r) { return BrowserExchange(r); }, true,
+                                      [this](const HttpRequest& r) { return QuickBrowserExchange(r); }});
         if (web) {
             Route game{"play", [this](const HttpRequest& r) { return GameFile(r); }};
             site.Exact(kPlayPath, game);
             site.Prefix(kPlayPrefix, game);
         }
-        site.Exact("/", {"page", [this](const HttpRequest&) {
-                             HttpResponse r = Kept(answers.Page(), "text/html; charset=utf-8", "page");
-                             AddPageSecurityHeaders(r);
-                             return r;
+        site.Exact("/", {"page",
+                         [this](const HttpRequest&) {
+                             return *KeptPage(answers.Page(), "text/html; charset=utf-8", "page");
+                         },
+                         true,
+                         [this](const HttpRequest&) {
+                             return KeptPage(answers.PageAtHand(), "text/html; charset=utf-8", "page");
                          }});
-        site.Exact("/scores.json", {"json", [this](const HttpRequest&) {
-                                        HttpResponse r = Kept(answers.Json(), "application/json", "json");
-                                        AddPageSecurityHeaders(r);
-                                        return r;
+        site.Exact("/scores.json", {"json",
+                                    [this](const HttpRequest&) {
+                                        return *KeptPage(answers.Json(), "application/json", "json");
+                                    },
+                                    true,
+                                    [this](const HttpRequest&) {
+                                        return KeptPage(answers.JsonAtHand(), "application/json", "json");
                                     }});
         Route health{"healthz", [this](const HttpRequest&) { return Health(); }};
         site.Exact("/healthz", health);
@@ -187,9 +221,22 @@ struct ScoreServer::Impl {
         const Route* route = router.Find(req.Path());
         if (!route) return Done(req, "none", start, HttpResponse::Text(404, "not found"), respond);
         if (!route->may_block || here) return Done(req, route->name, start, Answer(*route, req), respond);
-        boost::asio::post(requests, [this, route, req, start, respond = std::move(respond)]() mutable {
+        if (route->quick) {
+            std::optional<HttpResponse> quick = QuickAnswer(*route, req);
+            if (quick) return Done(req, route->name, start, std::move(*quick), respond);
+        }
+        requests.Post([this, route, req, start, respond = std::move(respond)]() mutable {
             Done(req, route->name, start, Answer(*route, req), respond);
         });
+    }
+
+    // A failure here is left to the full answer, which reports it.
+    std::optional<HttpResponse> QuickAnswer(const Route& route, const HttpRequest& req) {
+        try {
+            return route.quick(req);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
     }
 
     HttpResponse Answer(const Route& route, const HttpRequest& req) {
@@ -232,7 +279,7 @@ struct ScoreServer::Impl {
     ServerMetrics metrics;
     Router site;       // the public address
     Router operations; // the metrics address
-    boost::asio::thread_pool requests;
+    WorkQueue requests;
     HttpService service;
     int port = 0;
     int metrics_port = 0;
@@ -243,7 +290,7 @@ ScoreServer::ScoreServer(ScoreStore& store, const ServerOptions& options, Log& l
 
 ScoreServer::~ScoreServer() {
     Stop();
-    impl_->requests.join();
+    impl_->requests.Join();
 }
 
 void ScoreServer::Bind() {

@@ -1,12 +1,15 @@
-// Connections on Asio: each one lives on its own strand with one timer, reads into its RequestReader
-// and writes its answer with one gathered write. Refusals made at accept time (the connection caps)
-// never allocate a connection: a short answer is written straight to the new socket.
+// Connections on Asio: each I/O thread runs an I/O context of its own, and each connection lives on
+// one of them, taken in turn at accept time, so a connection's handlers never run at once and need no
+// strand, and work handed back to a connection from another thread wakes its one thread through the
+// reactor, never through a condition variable (whose signal may wait for other threads to be
+// scheduled, holding up every connection behind it). A connection has one timer, reads into its
+// RequestReader and writes its answer with one gathered write. Refusals made at accept time (the
+// connection caps) never allocate a connection: a short answer is written straight to the new socket.
 #include "server/http_service.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -41,6 +44,12 @@ class Connection;
 struct HttpService::Impl {
     Impl(const ConnectionLimits& limits, RefusalLog refusal_log)
         : limits(limits), refusal_log(std::move(refusal_log)), work(asio::make_work_guard(io)) {}
+    // The I/O context of the next connection.
+    asio::io_context& NextContext() {
+        if (more.empty()) return io;
+        std::size_t at = next_context++ % (more.size() + 1);
+        return at == 0 ? io : *more[at - 1];
+    }
     ~Impl() {
         // The acceptors go before the I/O context, whose handlers (and the connections they hold)
         // go before the sites and the registry the connections leave on the way out.
@@ -59,7 +68,7 @@ struct HttpService::Impl {
     };
 
     void Accept(Site& site);
-    void Accepted(Site& site, tcp::socket socket);
+    void Accepted(Site& site, asio::io_context& context, tcp::socket socket);
     // Takes a place for a connection from this address; false (and the answer) when a cap is reached.
     bool Admit(Site& site, const std::string& address, HttpResponse& refusal);
     void Leave(Site& site, const std::string& address);
@@ -74,14 +83,19 @@ struct HttpService::Impl {
     std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
 
     std::vector<std::unique_ptr<Site>> sites;
-    asio::io_context io;
+    // The first I/O context (the listening sockets' too), and one more per further I/O thread.
+    asio::io_context io{1};
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+    std::vector<std::unique_ptr<asio::io_context>> more;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> more_work;
+    std::size_t next_context = 0; // on the first context's thread only
 };
 
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
-    Connection(HttpService::Impl* service, HttpService::Impl::Site& site, tcp::socket socket, std::string address)
-        : service_(service), site_(site), socket_(std::move(socket)),
+    Connection(HttpService::Impl* service, HttpService::Impl::Site& site, asio::io_context& context,
+               tcp::socket socket, std::string address)
+        : service_(service), site_(site), context_(context), socket_(std::move(socket)),
           timer_(socket_.get_executor()), reader_(service_->limits.head), address_(std::move(address)) {}
 
     ~Connection() {
@@ -149,7 +163,7 @@ private:
         }
         phase_ = Phase::Answering;
         timer_.cancel();
-        work_.emplace(asio::make_work_guard(service_->io));
+        work_.emplace(asio::make_work_guard(context_));
         HttpRequest request = reader_.Request();
         request.client = address_;
         head_only_ = request.IsHead();
@@ -242,6 +256,7 @@ private:
 
     HttpService::Impl* service_;
     HttpService::Impl::Site& site_;
+    asio::io_context& context_;
     tcp::socket socket_;
     asio::steady_timer timer_;
     RequestReader reader_;
@@ -258,10 +273,11 @@ private:
 };
 
 void HttpService::Impl::Accept(Site& site) {
-    site.acceptor->async_accept(asio::make_strand(io), [this, &site](error_code ec, tcp::socket socket) {
+    asio::io_context& context = NextContext();
+    site.acceptor->async_accept(context, [this, &site, &context](error_code ec, tcp::socket socket) {
         if (!site.acceptor->is_open()) return;
         if (!ec) {
-            Accepted(site, std::move(socket));
+            Accepted(site, context, std::move(socket));
         } else if (ec == asio::error::operation_aborted) {
             return;
         } else if (ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space) {
@@ -276,7 +292,7 @@ void HttpService::Impl::Accept(Site& site) {
     });
 }
 
-void HttpService::Impl::Accepted(Site& site, tcp::socket socket) {
+void HttpService::Impl::Accepted(Site& site, asio::io_context& context, tcp::socket socket) {
     site.counts.accepted++;
     error_code ec;
     tcp::endpoint peer = socket.remote_endpoint(ec);
@@ -300,7 +316,7 @@ void HttpService::Impl::Accepted(Site& site, tcp::socket socket) {
         socket.close(ec);
         return;
     }
-    auto connection = std::make_shared<Connection>(this, site, std::move(socket), address);
+    auto connection = std::make_shared<Connection>(this, site, context, std::move(socket), address);
     asio::post(connection->Executor(), [connection] { connection->Start(); });
 }
 
@@ -365,11 +381,16 @@ int HttpService::Listen(const std::string& host, int port, Handler handler) {
 }
 
 void HttpService::Run(int io_threads) {
-    std::vector<std::thread> more;
-    for (int i = 1; i < io_threads; ++i)
-        more.emplace_back([this] { impl_->io.run(); });
+    // Made before any handler runs: the accept handlers read the list on the first context's thread.
+    for (int i = 1; i < io_threads; ++i) {
+        impl_->more.push_back(std::make_unique<asio::io_context>(1));
+        impl_->more_work.push_back(asio::make_work_guard(*impl_->more.back()));
+    }
+    std::vector<std::thread> threads;
+    for (auto& context : impl_->more)
+        threads.emplace_back([&context] { context->run(); });
     impl_->io.run();
-    for (std::thread& t : more)
+    for (std::thread& t : threads)
         t.join();
 }
 
@@ -389,6 +410,7 @@ void HttpService::Stop() {
         for (auto& c : open)
             c->Shutdown();
         impl->work.reset();
+        impl->more_work.clear();
     });
 }
 

@@ -178,10 +178,18 @@ public:
         group_.Record(submission);
     }
 
+    bool KnownUnchanged(const Submission& submission) override {
+        std::lock_guard<std::mutex> lock(cache_mutex_);
+        return listening_ && players_.Unchanged(submission);
+    }
+
     uint64_t BoardsRevision() override {
         std::lock_guard<std::mutex> lock(cache_mutex_);
         return listening_ ? boards_.Revision() : 0;
     }
+
+    // The cache lock is never held during I/O.
+    uint64_t BoardsRevisionAtHand() override { return BoardsRevision(); }
 
     std::vector<BoardEntry> Top(int game_type, int limit) override {
         std::vector<BoardEntry> board;
@@ -299,6 +307,10 @@ private:
                 boards_.Recorded(player);
                 Changed(player);
                 if (listening_ && read[i]) players_.Raise(player.identity, stored[i]);
+                // The name this server knew may be the one just replaced. The change's own news
+                // tells the stored name, in order with every other server's; news of the player that
+                // came in since the statement began is newer than what was known, and stays.
+                if (players_.Stamp(player.identity) <= start) players_.ForgetName(player.identity);
             } else if (listening_ && read[i] && cleared_at_ <= start &&
                        players_.Stamp(player.identity) <= start) {
                 // Nothing changed, so the stored name is the one sent; no news of the player came in

@@ -68,4 +68,9 @@ void PlayerCache::Raise(const std::string& identity, const Scores& scores) {
         known->scores[t] = std::max(known->scores[t], scores[t]);
 }
 
+void PlayerCache::ForgetName(const std::string& identity) {
+    Known* known = Find(identity, false);
+    if (known) known->name_known = false;
+}
+
 } // namespace scoreserver

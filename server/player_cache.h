@@ -34,6 +34,8 @@ public:
     uint64_t Stamp(const std::string& identity) const;
     // Each of the player's bests is at least `scores`; the name stays as known (or unknown).
     void Raise(const std::string& identity, const Scores& scores);
+    // The player's stored name is no longer known; what is known of the bests stays.
+    void ForgetName(const std::string& identity);
     void Clear() { players_.clear(); }
     std::size_t Size() const { return players_.size(); }
 

@@ -1,10 +1,12 @@
 // Which route answers a request, by the path of its target: exact paths ("/scores.json") and
 // prefixes ("/play/"), the longest prefix winning. A route that may wait (on the store, on files)
-// says so, and is then answered on a request thread instead of an I/O thread.
+// says so, and is then answered on a request thread instead of an I/O thread, unless its quick answer
+// (when it has one) can be given at once from what is in memory.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,8 @@ struct Route {
     std::string name; // for the metrics and the log: "scores", "page", ...
     std::function<HttpResponse(const HttpRequest&)> answer;
     bool may_block = true;
+    // For a route that may wait: the answer when it can be given without waiting, or nullopt.
+    std::function<std::optional<HttpResponse>(const HttpRequest&)> quick = nullptr;
 };
 
 class Router {

@@ -1,10 +1,15 @@
 // The SQLite score store. One connection, guarded by a mutex: SQLite writes one transaction at a time
 // anyway, and the statements here take microseconds. WAL mode lets other processes read the file while
 // the server writes. Every value reaches SQL as a bound parameter.
+//
+// What the store knows of each player's name and bests comes from its own commits, and is dropped
+// whenever another process has committed to the file: so a submission sent again unchanged, the
+// game's usual one, is answered from memory with the result writing it would have had.
 #include "server/sqlite_store.h"
 
 #include "server/board_cache.h"
 #include "server/group_commit.h"
+#include "server/player_cache.h"
 
 #include <sqlite3.h>
 
@@ -15,6 +20,9 @@
 
 namespace scoreserver {
 namespace {
+
+// About 90 bytes each: 1,000,000 players hold about 90 MB.
+constexpr std::size_t kMostPlayers = 1000000;
 
 const char* const kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS players (
@@ -139,10 +147,32 @@ public:
     }
     ~SqliteStore() override { Close(); }
 
-    void Record(const Submission& submission) override { group_.Record(submission); }
+    void Record(const Submission& submission) override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            SeeOtherWriters();
+            if (players_.Unchanged(submission)) return;
+        }
+        group_.Record(submission);
+    }
+
+    // The lock is held while a batch is written: a caller that would wait is told no.
+    bool KnownUnchanged(const Submission& submission) override {
+        std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+        if (!lock) return false;
+        SeeOtherWriters();
+        return players_.Unchanged(submission);
+    }
 
     uint64_t BoardsRevision() override {
         std::lock_guard<std::mutex> lock(mutex_);
+        SeeOtherWriters();
+        return cache_.Revision();
+    }
+
+    uint64_t BoardsRevisionAtHand() override {
+        std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+        if (!lock) return 0;
         SeeOtherWriters();
         return cache_.Revision();
     }
@@ -173,13 +203,15 @@ public:
     }
 
 private:
-    // Another process may share the file: its commits change the data version. Called under mutex_.
+    // Another process may share the file: its commits change the data version (this connection's own
+    // do not). Reads the shared-memory index of the log, no disk. Called under mutex_.
     void SeeOtherWriters() {
         int64_t version = 0;
         if (data_version_->Step()) version = data_version_->Int(0);
         data_version_->Reset();
         if (version != seen_version_) {
             cache_.Clear();
+            players_.Clear();
             seen_version_ = version;
         }
     }
@@ -194,11 +226,15 @@ private:
                 changed_[i] = Write(*batch[i]);
             commit_->Run();
             // A submission that changed no row (the usual resending of the same bests) leaves every
-            // board as it was.
-            for (std::size_t i = 0; i < batch.size(); ++i)
+            // board as it was. After the commit each player's stored name is the one sent last, and
+            // each stored best at least the score sent.
+            for (std::size_t i = 0; i < batch.size(); ++i) {
                 if (changed_[i]) cache_.Recorded(*batch[i]);
+                Learn(*batch[i]);
+            }
         } catch (...) {
             cache_.Clear();
+            players_.Clear();
             upsert_player_->Reset();
             upsert_best_->Reset();
             begin_->Reset();
@@ -206,6 +242,13 @@ private:
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
         }
+    }
+
+    void Learn(const Submission& submission) {
+        PlayerCache::Scores scores{};
+        for (std::size_t t = 0; t < submission.bests.size() && t < scores.size(); ++t)
+            scores[t] = submission.bests[t].score;
+        players_.Learn(submission.identity, submission.name, scores, 0);
     }
 
     // True when the submission changed a row.
@@ -275,6 +318,7 @@ private:
     std::unique_ptr<Statement> upsert_player_, upsert_best_, top_, data_version_, begin_, commit_;
     std::vector<bool> changed_; // per submission of the batch being written
     BoardCache cache_;
+    PlayerCache players_{kMostPlayers};
     int64_t seen_version_ = -1;
     std::thread checkpointer_;
     std::mutex stop_mutex_;

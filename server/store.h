@@ -54,9 +54,19 @@ public:
     // scores in the order they were reached. Safe to call from several threads at once.
     virtual std::vector<BoardEntry> Top(int game_type, int limit) = 0;
 
+    // True when recording the submission is known, without waiting, to change nothing: what the store
+    // holds in memory shows the name sent is the stored one and no score sent is above its stored
+    // best, and it could tell without I/O and without a lock that is held during I/O. Record would
+    // then change nothing, and need not be called; false tells nothing. For threads that must not
+    // wait (the connections' own).
+    virtual bool KnownUnchanged(const Submission&) { return false; }
+
     // A number that moves on whenever a board may have changed: answers built from the boards after
     // reading it hold until it moves. 0 means the store cannot tell, and answers are built afresh.
     virtual uint64_t BoardsRevision() { return 0; }
+    // BoardsRevision when it can be told without waiting (no I/O, no lock held during I/O); 0 when
+    // it cannot.
+    virtual uint64_t BoardsRevisionAtHand() { return 0; }
 
     // Empty while the store answers; otherwise a one-line reason (for a health check).
     virtual std::string Health() { return ""; }

@@ -1,7 +1,10 @@
 // The score server over real loopback connections: the game's own client and raw sockets.
+#include <condition_variable>
+#include <mutex>
 #include <random>
 
 #include "server/answers.h"
+#include "server/submission.h"
 #include "tests/server/server_fixture.h"
 #include "tests/server/answer_pieces.h"
 
@@ -347,6 +350,111 @@ TEST_F(ScoreExchange, HealthAndMetricsOnTheirOwnAddress) {
         EXPECT_NE(metrics.find(series), std::string::npos) << series << "\n" << metrics;
     std::string health_there = Raw("GET /healthz HTTP/1.0\r\n\r\n", server->MetricsPort());
     EXPECT_EQ(health_there.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << health_there;
+}
+
+// A store whose writes wait at a gate the test holds shut, counting the writes that wait there.
+class GatedStore : public scoreserver::ScoreStore {
+public:
+    explicit GatedStore(scoreserver::ScoreStore& inner) : inner_(inner) {}
+
+    void Record(const scoreserver::Submission& submission) override {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (shut_) {
+                ++held_;
+                changed_.notify_all();
+                changed_.wait(lock, [this] { return !shut_; });
+            }
+        }
+        inner_.Record(submission);
+    }
+    bool KnownUnchanged(const scoreserver::Submission& submission) override {
+        return inner_.KnownUnchanged(submission);
+    }
+    std::vector<scoreserver::BoardEntry> Top(int game_type, int limit) override {
+        return inner_.Top(game_type, limit);
+    }
+    uint64_t BoardsRevision() override { return inner_.BoardsRevision(); }
+    uint64_t BoardsRevisionAtHand() override { return inner_.BoardsRevisionAtHand(); }
+    std::string Health() override { return inner_.Health(); }
+
+    void Shut() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        shut_ = true;
+    }
+    void Open() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        shut_ = false;
+        changed_.notify_all();
+    }
+    void WaitUntilHeld(int writes) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return held_ >= writes; });
+    }
+
+private:
+    scoreserver::ScoreStore& inner_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool shut_ = false;
+    int held_ = 0;
+};
+
+// The server over a gated store, with a single request thread: one write held at the gate holds
+// every request that waits on the store.
+class HeldWrite : public ServerTest {
+protected:
+    void SetUp() override {
+        ServerTest::SetUp();
+        if (IsSkipped()) return;
+        Stop();
+        store = scoreserver::OpenStore(db);
+        gated = std::make_unique<GatedStore>(*store);
+        options.threads = 1;
+        server = std::make_unique<scoreserver::ScoreServer>(*gated, options, log);
+        server->Bind();
+        serving = std::thread([this] { server->Run(); });
+    }
+    void TearDown() override {
+        if (gated) gated->Open();
+        if (writer.joinable()) writer.join();
+        Stop();
+    }
+
+    std::unique_ptr<GatedStore> gated;
+    std::thread writer;
+};
+
+// The game sends its bests again after most runs: those answers, and the leaderboard page, come from
+// memory and must not queue behind a new best waiting for its commit (a slow disk, a busy database).
+TEST_F(HeldWrite, AnswersFromMemoryDoNotWaitForAWriteInProgress) {
+    const std::string ann = Target(EscapedSubmission(Named("Ann", 300, 0, 0, 1)));
+    const scoreserver::ParseOutcome parsed = scoreserver::ParseSubmissionTarget(ann, options.limits);
+    ASSERT_TRUE(parsed.ok) << parsed.reason;
+    // Until the store knows Ann's bests as stored (at once on SQLite; on PostgreSQL once its own news
+    // came back).
+    for (int round = 0; round < 200 && !store->KnownUnchanged(parsed.submission); ++round)
+        ASSERT_EQ(RawGet(ann).rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+    ASSERT_TRUE(store->KnownUnchanged(parsed.submission));
+    RawGet(ann); // the online table kept as the boards are now
+    RawGet("/");
+
+    gated->Shut();
+    std::string bob_answer;
+    writer = std::thread([&] { bob_answer = RawGet(Target(EscapedSubmission(Named("Bob", 500, 0, 0, 2)))); });
+    gated->WaitUntilHeld(1);
+
+    const std::string again = RawGet(ann);
+    EXPECT_EQ(again.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << again;
+    EXPECT_NE(again.find("Ann"), std::string::npos) << again;
+    const std::string page = RawGet("/");
+    EXPECT_EQ(page.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << page;
+    EXPECT_NE(page.find("Ann"), std::string::npos) << page;
+
+    gated->Open();
+    writer.join();
+    EXPECT_EQ(bob_answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << bob_answer;
+    EXPECT_NE(bob_answer.find("Bob"), std::string::npos) << "answered once written: " << bob_answer;
 }
 
 } // namespace

@@ -133,6 +133,33 @@ TEST_P(Store, SeveralThreadsAtOnce) {
         EXPECT_EQ(board[k].score, threads * each - static_cast<int64_t>(k));
 }
 
+// What the store answers from memory must be what writing would do: only a submission that changes
+// nothing (the stored name, no score above the stored best) is known unchanged.
+TEST_P(Store, OnlyASubmissionThatChangesNothingIsKnownUnchanged) {
+    const Submission ann = Player("1", "Ann", {{300, 1}, {0, 0}, {9, 0}});
+    store->Record(ann);
+    // At once on SQLite; on PostgreSQL once the store's own news of Ann came back.
+    for (int round = 0; round < 200 && !store->KnownUnchanged(ann); ++round)
+        store->Record(ann);
+    ASSERT_TRUE(store->KnownUnchanged(ann));
+    const struct {
+        const char* what;
+        Submission sent;
+        bool unchanged;
+    } cases[] = {
+        {"lower scores", Player("1", "Ann", {{200, 5}, {0, 0}, {9, 0}}), true},
+        {"no score in a type", Player("1", "Ann", {{0, 0}, {0, 0}, {0, 0}}), true},
+        {"a higher score", Player("1", "Ann", {{300, 1}, {1, 0}, {9, 0}}), false},
+        {"another name", Player("1", "Anne", {{300, 1}, {0, 0}, {9, 0}}), false},
+        {"another player", Player("2", "Ann", {{300, 1}, {0, 0}, {9, 0}}), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(store->KnownUnchanged(c.sent), c.unchanged) << c.what;
+    store->Record(Player("1", "Anne", {{300, 1}, {0, 0}, {9, 0}}));
+    EXPECT_FALSE(store->KnownUnchanged(ann)) << "the name sent before is no longer the stored one";
+    EXPECT_EQ(Lines(store->Top(1, 5)), (V{"Anne:300"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sqlite, Store,
                          ::testing::Values(SqliteKind(), SqliteKind(scoreserver::SqliteSync::Full)),
                          [](const ::testing::TestParamInfo<StoreKind>& info) { return info.param.name; });
@@ -150,6 +177,23 @@ TEST(SqliteStore, AFileThatCannotBeOpenedIsAStoreError) {
     std::fputs("this is not a database file, not at all, it is just text that goes on for a while\n", f);
     std::fclose(f);
     EXPECT_THROW(scoreserver::OpenStore(junk), scoreserver::StoreError);
+}
+
+// Another process writing the same file: what this store knew of its players no longer holds, and a
+// name sent again after another process changed it is written again.
+TEST(SqliteStore, ANameChangedThroughAnotherConnectionIsWrittenBackWhenSentAgain) {
+    TempFolder folder;
+    const std::string path = folder.Path() + "/scores.sqlite";
+    auto mine = scoreserver::OpenStore(path);
+    auto other = scoreserver::OpenStore(path);
+    const Submission ann = Player("1", "Ann", {{5, 0}, {0, 0}, {0, 0}});
+    mine->Record(ann);
+    ASSERT_TRUE(mine->KnownUnchanged(ann));
+    other->Record(Player("1", "Bea", {{5, 0}, {0, 0}, {0, 0}}));
+    EXPECT_FALSE(mine->KnownUnchanged(ann));
+    mine->Record(ann);
+    EXPECT_EQ(Lines(other->Top(1, 5)), (V{"Ann:5"}));
+    EXPECT_EQ(Lines(mine->Top(1, 5)), (V{"Ann:5"}));
 }
 
 TEST(SqliteStore, TheFileIsInWalMode) {

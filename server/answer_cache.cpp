@@ -29,8 +29,7 @@ std::shared_ptr<const std::string> AnswerCache::Get(Kept& kept, int places, Buil
     return text;
 }
 
-std::shared_ptr<const std::string> AnswerCache::AtHand(Kept& kept) {
-    const uint64_t revision = store_.BoardsRevisionAtHand();
+std::shared_ptr<const std::string> AnswerCache::At(Kept& kept, uint64_t revision) {
     if (revision == 0) return nullptr;
     std::lock_guard<std::mutex> lock(kept.mutex);
     if (kept.revision != revision) return nullptr;

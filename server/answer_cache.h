@@ -32,9 +32,10 @@ public:
 
     // The same when the one kept is current and the store can say so without waiting; nullptr when
     // it would have to be built or the store asked.
-    std::shared_ptr<const std::string> OnlineTableAtHand() { return AtHand(online_); }
     std::shared_ptr<const std::string> PageAtHand() { return AtHand(page_); }
     std::shared_ptr<const std::string> JsonAtHand() { return AtHand(json_); }
+    // The online table kept at this boards revision (from the store), or nullptr.
+    std::shared_ptr<const std::string> OnlineTableAt(uint64_t revision) { return At(online_, revision); }
 
     // Answers given from what was kept, and answers built afresh.
     uint64_t Hits() const { return hits_; }
@@ -49,7 +50,8 @@ private:
     using Build = std::string (*)(const Boards&);
 
     std::shared_ptr<const std::string> Get(Kept& kept, int places, Build build);
-    std::shared_ptr<const std::string> AtHand(Kept& kept);
+    std::shared_ptr<const std::string> AtHand(Kept& kept) { return At(kept, store_.BoardsRevisionAtHand()); }
+    std::shared_ptr<const std::string> At(Kept& kept, uint64_t revision);
 
     ScoreStore& store_;
     const bool link_to_game_;

@@ -70,14 +70,18 @@ struct ScoreServer::Impl {
     }
 
     // The exchange on the connection's own thread, when it needs no wait: a refused submission, or
-    // one the store knows changes nothing, answered with the online table kept at the boards' current
-    // revision (read after the store's check, so never older than it). What is recorded and answered
-    // is what Exchange would record and answer.
+    // one the store knows changes nothing, answered with the online table kept at the boards revision
+    // the store read in the same check. What is recorded and answered is what Exchange would record
+    // and answer.
     std::optional<HttpResponse> QuickExchange(const HttpRequest& req, const std::string& target) {
         ParseOutcome parsed = ParseSubmissionTarget(target, options.limits);
         if (!parsed.ok) return HttpResponse::Text(400, parsed.reason);
-        if (!req.IsHead() && !store.KnownUnchanged(parsed.submission)) return std::nullopt;
-        std::shared_ptr<const std::string> table = answers.OnlineTableAtHand();
+        uint64_t revision = 0;
+        if (req.IsHead())
+            revision = store.BoardsRevisionAtHand();
+        else if (!store.KnownUnchanged(parsed.submission, revision))
+            return std::nullopt;
+        std::shared_ptr<const std::string> table = answers.OnlineTableAt(revision);
         if (!table) return std::nullopt;
         return Kept(std::move(table), "text/plain; charset=utf-8",
                     req.IsHead() ? "read (HEAD records nothing)" : "recorded");

@@ -7,6 +7,8 @@
 #include <prometheus/registry.h>
 #include <prometheus/text_serializer.h>
 
+#include <array>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -38,10 +40,56 @@ struct ServerMetrics::Impl {
                                             .Add({});
     std::vector<Read> reads;
 
-    // The families' own tables take a lock per lookup; the series already made are kept here.
+    // The families' own tables take a lock and build label maps per lookup; the series already made
+    // are kept here, found without a lock: a route's entry by its name among the few there are, its
+    // counter by the status. Entries are only ever added, under the mutex.
+    struct RouteSeries {
+        std::string route;
+        prometheus::Histogram* latency = nullptr;
+        std::array<std::atomic<prometheus::Counter*>, 600> by_status{}; // statuses 0..599
+    };
+    static constexpr std::size_t kMostRoutes = 32;
     std::mutex mutex;
-    std::map<std::pair<std::string, int>, prometheus::Counter*> request_series;
-    std::map<std::string, prometheus::Histogram*> latency_series;
+    std::vector<std::unique_ptr<RouteSeries>> owned;
+    std::array<std::atomic<RouteSeries*>, kMostRoutes> routes{};
+    std::atomic<std::size_t> route_count{0};
+
+    RouteSeries* Route(const std::string& route) {
+        const std::size_t n = route_count.load(std::memory_order_acquire);
+        for (std::size_t i = 0; i < n; ++i) {
+            RouteSeries* r = routes[i].load(std::memory_order_relaxed);
+            if (r->route == route) return r;
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        const std::size_t now = route_count.load(std::memory_order_relaxed);
+        for (std::size_t i = n; i < now; ++i) {
+            RouteSeries* r = routes[i].load(std::memory_order_relaxed);
+            if (r->route == route) return r;
+        }
+        if (now == kMostRoutes) return nullptr;
+        owned.push_back(std::make_unique<RouteSeries>());
+        RouteSeries* made = owned.back().get();
+        made->route = route;
+        made->latency = &latency.Add({{"route", route}},
+                                     prometheus::Histogram::BucketBoundaries{0.0005, 0.001, 0.0025, 0.005, 0.01,
+                                                                             0.025, 0.05, 0.1, 0.25, 0.5, 1, 2.5});
+        routes[now].store(made, std::memory_order_relaxed);
+        route_count.store(now + 1, std::memory_order_release);
+        return made;
+    }
+
+    prometheus::Counter* Status(RouteSeries& r, int status) {
+        std::atomic<prometheus::Counter*>& slot = r.by_status[static_cast<std::size_t>(status)];
+        prometheus::Counter* counter = slot.load(std::memory_order_acquire);
+        if (counter) return counter;
+        std::lock_guard<std::mutex> lock(mutex);
+        counter = slot.load(std::memory_order_relaxed);
+        if (!counter) {
+            counter = &requests.Add({{"route", r.route}, {"status", std::to_string(status)}});
+            slot.store(counter, std::memory_order_release);
+        }
+        return counter;
+    }
 };
 
 ServerMetrics::ServerMetrics() : impl_(std::make_unique<Impl>()) {}
@@ -49,22 +97,10 @@ ServerMetrics::ServerMetrics() : impl_(std::make_unique<Impl>()) {}
 ServerMetrics::~ServerMetrics() = default;
 
 void ServerMetrics::Request(const std::string& route, int status, double seconds) {
-    prometheus::Counter* counter;
-    prometheus::Histogram* histogram;
-    {
-        std::lock_guard<std::mutex> lock(impl_->mutex);
-        prometheus::Counter*& c = impl_->request_series[{route, status}];
-        if (!c) c = &impl_->requests.Add({{"route", route}, {"status", std::to_string(status)}});
-        prometheus::Histogram*& h = impl_->latency_series[route];
-        if (!h)
-            h = &impl_->latency.Add({{"route", route}},
-                                    prometheus::Histogram::BucketBoundaries{0.0005, 0.001, 0.0025, 0.005, 0.01,
-                                                                            0.025, 0.05, 0.1, 0.25, 0.5, 1, 2.5});
-        counter = c;
-        histogram = h;
-    }
-    counter->Increment();
-    histogram->Observe(seconds);
+    Impl::RouteSeries* series = impl_->Route(route);
+    if (!series || status < 0 || status >= 600) return; // never: the routes and statuses are this server's
+    impl_->Status(*series, status)->Increment();
+    series->latency->Observe(seconds);
 }
 
 void ServerMetrics::StoreError() {

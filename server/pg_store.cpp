@@ -178,8 +178,9 @@ public:
         group_.Record(submission);
     }
 
-    bool KnownUnchanged(const Submission& submission) override {
+    bool KnownUnchanged(const Submission& submission, uint64_t& boards_revision) override {
         std::lock_guard<std::mutex> lock(cache_mutex_);
+        boards_revision = listening_ ? boards_.Revision() : 0;
         return listening_ && players_.Unchanged(submission);
     }
 

@@ -157,10 +157,12 @@ public:
     }
 
     // The lock is held while a batch is written: a caller that would wait is told no.
-    bool KnownUnchanged(const Submission& submission) override {
+    bool KnownUnchanged(const Submission& submission, uint64_t& boards_revision) override {
+        boards_revision = 0;
         std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
         if (!lock) return false;
         SeeOtherWriters();
+        boards_revision = cache_.Revision();
         return players_.Unchanged(submission);
     }
 

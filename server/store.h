@@ -58,8 +58,16 @@ public:
     // holds in memory shows the name sent is the stored one and no score sent is above its stored
     // best, and it could tell without I/O and without a lock that is held during I/O. Record would
     // then change nothing, and need not be called; false tells nothing. For threads that must not
-    // wait (the connections' own).
-    virtual bool KnownUnchanged(const Submission&) { return false; }
+    // wait (the connections' own). When true, `boards_revision` gets BoardsRevision as of the same
+    // moment (0 when the store cannot tell).
+    virtual bool KnownUnchanged(const Submission&, uint64_t& boards_revision) {
+        boards_revision = 0;
+        return false;
+    }
+    bool KnownUnchanged(const Submission& submission) {
+        uint64_t revision = 0;
+        return KnownUnchanged(submission, revision);
+    }
 
     // A number that moves on whenever a board may have changed: answers built from the boards after
     // reading it hold until it moves. 0 means the store cannot tell, and answers are built afresh.

@@ -368,8 +368,8 @@ public:
         }
         inner_.Record(submission);
     }
-    bool KnownUnchanged(const scoreserver::Submission& submission) override {
-        return inner_.KnownUnchanged(submission);
+    bool KnownUnchanged(const scoreserver::Submission& submission, uint64_t& boards_revision) override {
+        return inner_.KnownUnchanged(submission, boards_revision);
     }
     std::vector<scoreserver::BoardEntry> Top(int game_type, int limit) override {
         return inner_.Top(game_type, limit);

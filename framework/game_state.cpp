@@ -10,7 +10,6 @@
 
 #include "framework/particles.h"
 #include "framework/platform.h"
-#include "host/fresh_memory.h"
 #include "util/random.h"
 
 // Screen state
@@ -86,24 +85,15 @@ void ClearUnwritten(float* p, size_t count) {
 }
 
 // The grid: as Provide, but cleared with ClearUnwritten, also right after allocation (the allocator's
-// fresh pages are not always zero, so they are read, not assumed), except for the part the host knows
-// was never written.
+// fresh pages are not always zero, so they are read, not assumed).
 void ProvideGrid(Array<float>& a, int length) {
-    size_t unknown = static_cast<size_t>(length);
     if (a.Length() != length) {
-        const char* untouched = static_cast<const char*>(host_UntouchedMemoryStart());
         void* mem = gc_object_alloc(Array<float>::kDataOffset + length * static_cast<int>(sizeof(float)));
         Array<float>::Rep* rep = new (mem) Array<float>::Rep();
         rep->length = length;
         gc_assign(a, Array<float>(rep));
-        const char* begin = reinterpret_cast<const char*>(a.begin());
-        if (untouched && untouched <= begin) {
-            unknown = 0;
-        } else if (untouched && untouched < begin + unknown * sizeof(float)) {
-            unknown = (static_cast<size_t>(untouched - begin) + sizeof(float) - 1) / sizeof(float);
-        }
     }
-    ClearUnwritten(a.begin(), unknown);
+    ClearUnwritten(a.begin(), static_cast<size_t>(length));
 }
 
 } // namespace

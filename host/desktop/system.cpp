@@ -9,7 +9,6 @@
 #include "host/data_path.h"
 #include "host/glfw_game.h"
 #include "host/decoded_images.h"
-#include "host/fresh_memory.h"
 #include "host/saved_files.h"
 
 extern char** environ;
@@ -45,10 +44,4 @@ void host_CommitSavedFiles() {}
 
 bool host_CanDecodeAhead() {
     return true;
-}
-
-// Large blocks come from the system already zero, but the allocator may
-// also reuse freed memory for them: nothing is claimed.
-const void* host_UntouchedMemoryStart() {
-    return nullptr;
 }

@@ -2,12 +2,10 @@
 // the program's folder, links opened in a new tab, and saved files committed
 // to the page's IndexedDB storage.
 #include <emscripten.h>
-#include <unistd.h>
 
 #include "host/data_path.h"
 #include "host/glfw_game.h"
 #include "host/decoded_images.h"
-#include "host/fresh_memory.h"
 #include "host/saved_files.h"
 
 namespace {
@@ -60,9 +58,4 @@ void host_CommitSavedFiles() {
 
 bool host_CanDecodeAhead() {
     return false;
-}
-// The allocator never gives memory back (it cannot trim), so its break only
-// rises, and WebAssembly memory is zero until written.
-const void* host_UntouchedMemoryStart() {
-    return sbrk(0);
 }

@@ -91,7 +91,8 @@
                 return WebAssembly.instantiateStreaming(wasm, imports);
             }).then(function(result) {
                 mark('code-ready');
-                done(result.instance, result.module);
+                // Without a WebGL context the code is never started.
+                if (makeContexts()) done(result.instance, result.module);
             }, function(error) {
                 downloadFailed('The game\'s code did not arrive (' + error.message + ').');
             });
@@ -134,68 +135,77 @@
     // A click on the canvas gives the game the keyboard.
     canvas.addEventListener('mousedown', function() { canvas.focus(); });
 
-    // The browser's audio output is opened now, while the code and data download, by a short muted
-    // sound of silence: a page's first audio context otherwise waits for the browser to start its
-    // audio side (0.3 to 1 s on a busy machine), and the game makes its context as it starts. Muted
-    // playback needs no key press; what the game plays is still held until one, as always.
-    function openAudioOutput() {
-        var samples = 800; // 0.1 s of 8-bit mono at 8 kHz, in a WAV file
-        var wav = new Uint8Array(44 + samples);
-        var view = new DataView(wav.buffer);
-        var text = function(at, s) {
-            for (var i = 0; i < s.length; i++) wav[at + i] = s.charCodeAt(i);
-        };
-        text(0, 'RIFF');
-        view.setUint32(4, 36 + samples, true);
-        text(8, 'WAVEfmt ');
-        view.setUint32(16, 16, true);
-        view.setUint16(20, 1, true);
-        view.setUint16(22, 1, true);
-        view.setUint32(24, 8000, true);
-        view.setUint32(28, 8000, true);
-        view.setUint16(32, 1, true);
-        view.setUint16(34, 8, true);
-        text(36, 'data');
-        view.setUint32(40, samples, true);
-        wav.fill(128, 44);
-        // The sound's address stays valid for the page's life (800 bytes): the player may ask for
-        // its bytes again at any time.
-        var sound = new Audio(URL.createObjectURL(new Blob([wav], {type: 'audio/wav'})));
-        sound.muted = true;
-        var playing = sound.play();
-        if (playing && playing.catch) playing.catch(function() {});
-    }
-    if (typeof Audio === 'function' && window.URL && URL.createObjectURL && typeof Blob === 'function') {
+    // The game's audio context, made before the game starts: a page's first audio context waits for
+    // the browser to start its audio side (0.3 s and more on a busy machine). The runtime's OpenAL
+    // makes its context with "new AudioContext()" (no options); that first call is handed this one.
+    // It starts suspended, and the runtime resumes it on the first key press or click, as it would
+    // its own.
+    function makeAudioContext() {
+        var AudioContextType = window.AudioContext || window.webkitAudioContext;
+        if (!AudioContextType) return;
+        var early = null;
         try {
-            openAudioOutput();
+            early = new AudioContextType();
         } catch (e) {
-            // Without it the game's audio context takes longer to make, nothing more.
+            return; // the runtime tries again itself, and the game plays silently if that fails too
         }
+        var Handing = function(options) {
+            if (early && options === undefined) {
+                var context = early;
+                early = null;
+                return context;
+            }
+            return options === undefined ? new AudioContextType() : new AudioContextType(options);
+        };
+        Handing.prototype = AudioContextType.prototype;
+        if (window.AudioContext) window.AudioContext = Handing;
+        else window.webkitAudioContext = Handing;
     }
 
-    // The downloads start first; then the game's WebGL context is made on its canvas, with the
-    // attributes the game asks for (no alpha, depth, stencil or antialiasing), while the code and
-    // data arrive: making it starts the browser's GPU side, which takes long on a software
-    // renderer. The game takes this context as its own.
+    // The game's WebGL context, made by the page on the game's canvas with the attributes the game
+    // asks for (no alpha, depth, stencil or antialiasing); the game takes it as its own. False when
+    // the browser makes none.
+    function makeWebGlContext() {
+        mark('webgl-asked');
+        var gl = canvas.getContext('webgl', {alpha: false, depth: false, stencil: false, antialias: false});
+        mark('webgl-made');
+        if (!gl) return false;
+        // The extensions the runtime enables on the game's context (every one offered but the debug
+        // and context-loss ones), enabled here already: the first enabling is slow on the GPU side.
+        (gl.getSupportedExtensions() || []).forEach(function(name) {
+            if (!/lose_context|debug/.test(name)) gl.getExtension(name);
+        });
+        mark('webgl-ready');
+        Module.preinitializedWebGLContext = gl;
+        return true;
+    }
+
+    // Both contexts are made while the code and data download (the page's head asks for them
+    // first), and in any case before the code may start. Each call blocks the page while the
+    // browser starts a side of its own; the GPU side's start, the longer one on a software
+    // renderer, is begun at once by a worker making a context of its own (gpu_warmup.js), so that
+    // it runs alongside the downloads and the audio context's making, and the game's own context is
+    // then quicker to make.
+    var contexts = null;
+    function makeContexts() {
+        if (contexts === null) {
+            makeAudioContext();
+            contexts = makeWebGlContext();
+            if (!contexts) fail('This browser cannot run Tumbledrift.', 'No WebGL context could be made for the game.');
+        }
+        return contexts;
+    }
+    if (typeof Worker === 'function' && typeof OffscreenCanvas === 'function') {
+        try {
+            new Worker('gpu_warmup.js');
+        } catch (e) {
+            // Without it the game's context takes longer to make, nothing more.
+        }
+    }
     var wasmResponse = fetch('tumbledrift.wasm', {credentials: 'same-origin'});
     var script = document.createElement('script');
     script.src = 'tumbledrift.js';
     script.onerror = function() { downloadFailed('The game\'s script did not arrive.'); };
     document.body.appendChild(script);
-    mark('webgl-asked');
-    var gl = canvas.getContext('webgl', {alpha: false, depth: false, stencil: false, antialias: false});
-    mark('webgl-made');
-    if (!gl) {
-        // The game's script still arrives, but its code is never started.
-        Module.instantiateWasm = function() { return {}; };
-        fail('This browser cannot run Tumbledrift.', 'No WebGL context could be made for the game.');
-        return;
-    }
-    // The extensions the runtime enables on the game's context (every one offered but the debug and
-    // context-loss ones), enabled here already: the first enabling is slow on the GPU side too.
-    (gl.getSupportedExtensions() || []).forEach(function(name) {
-        if (!/lose_context|debug/.test(name)) gl.getExtension(name);
-    });
-    mark('webgl-ready');
-    Module.preinitializedWebGLContext = gl;
+    makeContexts();
 })();

@@ -16,10 +16,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <GLFW/glfw3.h>
 #include <emscripten.h>
+#include <emscripten/heap.h>
 #include <emscripten/html5.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,8 +37,47 @@ EM_JS(void, WebGameStarted, (), {
 });
 // clang-format on
 
+// The heap's first touch is costly in the browser: every new page of
+// WebAssembly memory faults in on its first write or read, 3 to 5 ms a
+// megabyte on a busy machine. The loading screen's steps take the heap to
+// about 80 MB (the 2048 x 2048 menu picture alone needs 32 MB at once to
+// decode), while most of its frames leave the main thread idle. So the memory
+// above the heap's end, which the allocator hands out next, is touched ahead
+// in that idle time, a slice a frame, up to kWarmHeapEnd. It is only written
+// with zeros, which it holds already: nothing lives there yet.
+constexpr size_t kWarmHeapEnd = size_t(96) << 20;
+constexpr size_t kWarmSlice = size_t(256) << 10;
+constexpr double kBusyFrameMs = 8.0;  // a frame that took this long already is left alone
+constexpr double kWarmBudgetMs = 3.0; // the most a frame spends touching
+char* warmedTo = nullptr;             // memory from the break up to here is touched
+
+void WarmHeap(double frameStart) {
+    char* const end = reinterpret_cast<char*>(kWarmHeapEnd);
+    if (warmedTo == end) return;
+    double now = emscripten_get_now();
+    if (now - frameStart > kBusyFrameMs) return;
+    if (emscripten_get_heap_size() < kWarmHeapEnd && !emscripten_resize_heap(kWarmHeapEnd)) {
+        warmedTo = end; // no more memory to be had: nothing to touch
+        return;
+    }
+    double until = now + kWarmBudgetMs;
+    while (emscripten_get_now() < until) {
+        char* from = static_cast<char*>(sbrk(0));
+        if (warmedTo > from) from = warmedTo;
+        if (from >= end) {
+            warmedTo = end;
+            return;
+        }
+        size_t n = static_cast<size_t>(end - from) < kWarmSlice ? static_cast<size_t>(end - from) : kWarmSlice;
+        std::memset(from, 0, n);
+        warmedTo = from + n;
+    }
+}
+
 void Frame() {
+    double start = emscripten_get_now();
     BBGlfwGame::_glfwGame->FramePass();
+    WarmHeap(start);
 }
 
 // The browser's own actions on keys the game uses: arrows and Space scroll

@@ -2,8 +2,9 @@
 // its JSON, and the operator's health check and metrics, on the event-driven transport (HttpService).
 // Every answer has a status line with a reason phrase, a plain body and "Connection: close", and the
 // connection is closed after it, as the game's client reads until the server closes. Answers that
-// read or write the store are made on a pool of request threads, so a slow store never holds up the
-// connections.
+// wait on the store are made on a pool of request threads, so a slow store never holds up the
+// connections; what the store can tell from memory without waiting (an unchanged resubmission, the
+// kept boards) is answered on the connection's own thread.
 #pragma once
 
 #include <memory>

@@ -69,12 +69,19 @@ GLuint CompileShader(const GlFunctions& gl, GLenum type, const char* source) {
     GLuint shader = gl.CreateShader(type);
     gl.ShaderSource(shader, 1, &source, nullptr);
     gl.CompileShader(shader);
+    GLint ok = 0;
+    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        gl.GetShaderInfoLog(shader, sizeof log, nullptr, log);
+        Fail("shader does not compile", log);
+    }
     return shader;
 }
 
-// One program with the attributes at fixed locations, linked; whether it
-// linked is asked later (ProgramReady).
-GLuint LinkProgram(const GlFunctions& gl, GLuint vertex, GLuint fragment) {
+// One linked program with the attributes at fixed locations and the
+// texture unit set; u_projection's location is returned through projection.
+GLuint LinkProgram(const GlFunctions& gl, GLuint vertex, GLuint fragment, GLint* projection) {
     GLuint program = gl.CreateProgram();
     gl.AttachShader(program, vertex);
     gl.AttachShader(program, fragment);
@@ -82,46 +89,33 @@ GLuint LinkProgram(const GlFunctions& gl, GLuint vertex, GLuint fragment) {
     gl.BindAttribLocation(program, kTexcoord, "a_texcoord");
     gl.BindAttribLocation(program, kColor, "a_color");
     gl.LinkProgram(program);
-    return program;
-}
-
-// Stops with the compiler's or linker's log when a program did not link;
-// otherwise sets its texture unit and returns u_projection's location.
-GLint ProgramReady(const GlFunctions& gl, GLuint program, const GLuint* shaders, int shaderCount) {
     GLint ok = 0;
     gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
         char log[1024] = {};
-        for (int i = 0; i < shaderCount; ++i) {
-            gl.GetShaderiv(shaders[i], GL_COMPILE_STATUS, &ok);
-            if (!ok) {
-                gl.GetShaderInfoLog(shaders[i], sizeof log, nullptr, log);
-                Fail("shader does not compile", log);
-            }
-        }
         gl.GetProgramInfoLog(program, sizeof log, nullptr, log);
         Fail("shaders do not link", log);
     }
+    *projection = gl.GetUniformLocation(program, "u_projection");
     gl.UseProgram(program);
     GLint texture = gl.GetUniformLocation(program, "u_texture");
     if (texture >= 0) gl.Uniform1i(texture, 0);
-    return gl.GetUniformLocation(program, "u_projection");
+    return program;
 }
 
 class Es2Backend final : public RenderBackend {
 public:
-    // The shaders are compiled and linked here, but whether they did is only
-    // asked at the first frame: the question waits for the driver to finish,
-    // which a browser's GPU side does meanwhile, while the game starts.
     Es2Backend() : seq_(glfwGraphicsSeq) {
         const GlFunctions& gl = Gl();
-        shaders_[0] = CompileShader(gl, GL_VERTEX_SHADER, kVertexShader);
-        shaders_[1] = CompileShader(gl, GL_FRAGMENT_SHADER, kUntexturedFragmentShader);
-        shaders_[2] = CompileShader(gl, GL_FRAGMENT_SHADER, kTexturedFragmentShader);
-        programs_[0] = LinkProgram(gl, shaders_[0], shaders_[1]);
-        programs_[1] = LinkProgram(gl, shaders_[0], shaders_[2]);
-        // Sent on now: a browser otherwise keeps the calls until its frame ends.
-        gl.Flush();
+        GLuint vertex = CompileShader(gl, GL_VERTEX_SHADER, kVertexShader);
+        GLuint untextured = CompileShader(gl, GL_FRAGMENT_SHADER, kUntexturedFragmentShader);
+        GLuint textured = CompileShader(gl, GL_FRAGMENT_SHADER, kTexturedFragmentShader);
+        programs_[0] = LinkProgram(gl, vertex, untextured, &projection_[0]);
+        programs_[1] = LinkProgram(gl, vertex, textured, &projection_[1]);
+        // The programs keep what they need; the shaders go when they do.
+        gl.DeleteShader(vertex);
+        gl.DeleteShader(untextured);
+        gl.DeleteShader(textured);
         current_ = -1;
 
         gl.GenBuffers(1, &vertexBuffer_);
@@ -145,15 +139,6 @@ public:
 
     void BeginFrame(int width, int height) override {
         const GlFunctions& gl = Gl();
-        if (!ready_) {
-            const GLuint untextured[] = {shaders_[0], shaders_[1]}, textured[] = {shaders_[0], shaders_[2]};
-            projection_[0] = ProgramReady(gl, programs_[0], untextured, 2);
-            projection_[1] = ProgramReady(gl, programs_[1], textured, 2);
-            // The programs keep what they need; the shaders go when they do.
-            for (GLuint shader : shaders_)
-                gl.DeleteShader(shader);
-            ready_ = true;
-        }
         gl.Viewport(0, 0, width, height);
 
         // glOrtho(0, width, height, 0, -1, 1), column by column: one unit is
@@ -258,9 +243,7 @@ public:
 
 private:
     int seq_; // the context this back end's objects belong to
-    GLuint shaders_[3] = {}; // vertex, untextured and textured fragment, until ready_
     GLuint programs_[2] = {};
-    bool ready_ = false; // the programs' link checked and their uniforms found
     GLint projection_[2] = {};
     int current_ = -1; // index of the program in use
     GLuint vertexBuffer_ = 0;

@@ -22,9 +22,10 @@ gxtkGraphics::gxtkGraphics() {
         q[4] = base + 2;
         q[5] = base + 3;
     }
-    // The back end's programs are built now, under the host's context, so
-    // that a driver that builds them on its own side has done so by the
-    // first frame.
+    // The back end's programs are built and checked now, before any picture
+    // goes up: asking whether they linked waits for everything sent to the
+    // driver before it, which by the first frame includes the loading's first
+    // uploads (a browser's GPU side took 0.1 to 0.35 s for them).
     Backend();
 }
 

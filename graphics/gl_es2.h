@@ -34,7 +34,6 @@
     X(DrawElements)                                                                                          \
     X(Enable)                                                                                                \
     X(EnableVertexAttribArray)                                                                               \
-    X(Flush)                                                                                                 \
     X(GenBuffers)                                                                                            \
     X(GenTextures)                                                                                           \
     X(GetError)                                                                                              \

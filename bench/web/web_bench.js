@@ -86,7 +86,7 @@ function instrument() {
     window.tdBench.gl = {};
     const proto = WebGLRenderingContext.prototype;
     for (const name of ['texImage2D', 'texSubImage2D', 'drawElements', 'drawArrays', 'compileShader', 'linkProgram',
-                        'getError', 'bufferData', 'bufferSubData']) {
+                        'getError', 'bufferData', 'bufferSubData', 'getProgramParameter', 'getUniformLocation']) {
         const real = proto[name];
         window.tdBench.gl[name] = 0;
         proto[name] = function(...args) {

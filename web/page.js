@@ -78,6 +78,9 @@
                         return reader.read().then(function(step) {
                             if (step.done) {
                                 controller.close();
+                                // The compiler has the whole code now and works on without the
+                                // page: the page's blocking calls may come.
+                                setTimeout(makeContexts, 0);
                                 return;
                             }
                             loaded.wasm += step.value.length;
@@ -180,8 +183,9 @@
         return true;
     }
 
-    // Both contexts are made while the code and data download (the page's head asks for them
-    // first), and in any case before the code may start. Each call blocks the page while the
+    // Both contexts are made once the code has been handed whole to the compiler (which the page
+    // feeds, to count the bytes), while it compiles and the data downloads (the page's head asks for
+    // both first), and in any case before the code may start. Each call blocks the page while the
     // browser starts a side of its own; the GPU side's start, the longer one on a software
     // renderer, is begun at once by a worker making a context of its own (gpu_warmup.js), so that
     // it runs alongside the downloads and the audio context's making, and the game's own context is
@@ -207,5 +211,4 @@
     script.src = 'tumbledrift.js';
     script.onerror = function() { downloadFailed('The game\'s script did not arrive.'); };
     document.body.appendChild(script);
-    makeContexts();
 })();

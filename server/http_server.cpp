@@ -46,9 +46,12 @@ HttpResponse Kept(std::shared_ptr<const std::string> text, const char* type, std
 struct ScoreServer::Impl {
     Impl(ScoreStore& store, const ServerOptions& options, Log& log)
         : store(store), options(options), log(log), limiter(options.rate_limit, 2 * options.rate_limit),
-          answers(store, !options.web_root.empty()), requests(static_cast<std::size_t>(std::max(options.threads, 1))),
-          service(options.connections, [this](const std::string& method, const std::string& target,
-                                              const HttpResponse& response) { Refused(method, target, response); }) {
+          answers(store, !options.web_root.empty()),
+          requests(static_cast<std::size_t>(std::max(options.threads, 1))),
+          service(options.connections,
+                  [this](const std::string& method, const std::string& target, const HttpResponse& response) {
+                      Refused(method, target, response);
+                  }) {
         if (!options.web_root.empty()) {
             web = std::make_unique<WebRoot>(options.web_root);
             web->Warm();
@@ -64,7 +67,8 @@ struct ScoreServer::Impl {
     HttpResponse Exchange(const HttpRequest& req, const std::string& target) {
         ParseOutcome parsed = ParseSubmissionTarget(target, options.limits);
         if (!parsed.ok) return HttpResponse::Text(400, parsed.reason);
-        if (req.IsHead()) return Kept(answers.OnlineTable(), "text/plain; charset=utf-8", "read (HEAD records nothing)");
+        if (req.IsHead())
+            return Kept(answers.OnlineTable(), "text/plain; charset=utf-8", "read (HEAD records nothing)");
         store.Record(parsed.submission);
         return Kept(answers.OnlineTable(), "text/plain; charset=utf-8", "recorded");
     }
@@ -135,35 +139,38 @@ struct ScoreServer::Impl {
         return HttpResponse::Text(200, "ok");
     }
 
+    // A page the answer cache keeps (the leaderboard, its JSON): built afresh on a request thread
+    // when the boards have moved on, given on the connection's own thread while the kept one is current.
+    using KeptText = std::shared_ptr<const std::string> (AnswerCache::*)();
+    Route KeptPageRoute(const char* name, KeptText built, KeptText at_hand, const char* type) {
+        return {name,
+                [this, name, built, type](const HttpRequest&) {
+                    return *KeptPage((answers.*built)(), type, name);
+                },
+                true,
+                [this, name, at_hand, type](const HttpRequest&) {
+                    return KeptPage((answers.*at_hand)(), type, name);
+                }};
+    }
+
     void AddRoutes() {
         Route exchange{"scores", [this](const HttpRequest& r) { return Exchange(r); }, true,
                        [this](const HttpRequest& r) { return QuickExchange(r, r.target); }};
         // The game itself writes "//Scores.php".
         site.Exact("/Scores.php", exchange);
         site.Exact("//Scores.php", exchange);
-        site.Exact(kBrowserFormPath, {"submit", [this](const HttpRequest& r) { return BrowserExchange(r); }, true,
-                                      [this](const HttpRequest& r) { return QuickBrowserExchange(r); }});
+        site.Exact(kBrowserFormPath,
+                   {"submit", [this](const HttpRequest& r) { return BrowserExchange(r); }, true,
+                    [this](const HttpRequest& r) { return QuickBrowserExchange(r); }});
         if (web) {
             Route game{"play", [this](const HttpRequest& r) { return GameFile(r); }};
             site.Exact(kPlayPath, game);
             site.Prefix(kPlayPrefix, game);
         }
-        site.Exact("/", {"page",
-                         [this](const HttpRequest&) {
-                             return *KeptPage(answers.Page(), "text/html; charset=utf-8", "page");
-                         },
-                         true,
-                         [this](const HttpRequest&) {
-                             return KeptPage(answers.PageAtHand(), "text/html; charset=utf-8", "page");
-                         }});
-        site.Exact("/scores.json", {"json",
-                                    [this](const HttpRequest&) {
-                                        return *KeptPage(answers.Json(), "application/json", "json");
-                                    },
-                                    true,
-                                    [this](const HttpRequest&) {
-                                        return KeptPage(answers.JsonAtHand(), "application/json", "json");
-                                    }});
+        site.Exact("/", KeptPageRoute("page", &AnswerCache::Page, &AnswerCache::PageAtHand,
+                                      "text/html; charset=utf-8"));
+        site.Exact("/scores.json",
+                   KeptPageRoute("json", &AnswerCache::Json, &AnswerCache::JsonAtHand, "application/json"));
         Route health{"healthz", [this](const HttpRequest&) { return Health(); }};
         site.Exact("/healthz", health);
         operations.Exact("/healthz", health);
@@ -181,24 +188,27 @@ struct ScoreServer::Impl {
             return [this, read] {
                 ServerMetrics::Series out;
                 out.emplace_back("public", static_cast<double>(read(service.Counts(0))));
-                if (metrics_port > 0) out.emplace_back("metrics", static_cast<double>(read(service.Counts(1))));
+                if (metrics_port > 0)
+                    out.emplace_back("metrics", static_cast<double>(read(service.Counts(1))));
                 return out;
             };
         };
         metrics.AddLabelledGauge("tumbledrift_connections_open", "Connections open now", "address",
                                  per_site([](const ConnectionCounts& c) { return c.open.load(); }));
-        metrics.AddLabelledCounter("tumbledrift_connections_accepted_total", "Connections accepted", "address",
+        metrics.AddLabelledCounter("tumbledrift_connections_accepted_total", "Connections accepted",
+                                   "address",
                                    per_site([](const ConnectionCounts& c) { return c.accepted.load(); }));
-        metrics.AddLabelledCounter(
-            "tumbledrift_connections_refused_total",
-            "Public connections refused or cut short by the server, by reason", "reason", [this] {
-                const ConnectionCounts& c = service.Counts(0);
-                return ServerMetrics::Series{{"total_cap", static_cast<double>(c.refused_total_cap.load())},
-                                             {"address_cap", static_cast<double>(c.refused_address_cap.load())},
-                                             {"idle_timeout", static_cast<double>(c.idle_timeouts.load())},
-                                             {"head_timeout", static_cast<double>(c.head_timeouts.load())},
-                                             {"bad_head", static_cast<double>(c.bad_heads.load())}};
-            });
+        metrics.AddLabelledCounter("tumbledrift_connections_refused_total",
+                                   "Public connections refused or cut short by the server, by reason",
+                                   "reason", [this] {
+                                       const ConnectionCounts& c = service.Counts(0);
+                                       return ServerMetrics::Series{
+                                           {"total_cap", static_cast<double>(c.refused_total_cap.load())},
+                                           {"address_cap", static_cast<double>(c.refused_address_cap.load())},
+                                           {"idle_timeout", static_cast<double>(c.idle_timeouts.load())},
+                                           {"head_timeout", static_cast<double>(c.head_timeouts.load())},
+                                           {"bad_head", static_cast<double>(c.bad_heads.load())}};
+                                   });
         metrics.AddCounter("tumbledrift_answer_cache_hits_total", "Answers given from the kept boards",
                            [this] { return static_cast<double>(answers.Hits()); });
         metrics.AddCounter("tumbledrift_answer_cache_misses_total", "Answers built afresh from the store",
@@ -259,8 +269,9 @@ struct ScoreServer::Impl {
         metrics.Request(route, r.status, seconds);
         if (log.Enabled(LogLevel::Info)) {
             char line[256];
-            std::snprintf(line, sizeof line, "%d %s %s %.2fms %s", r.status, Printable(req.method, 16).c_str(),
-                          ShownPath(req.target).c_str(), seconds * 1000, r.log_reason.c_str());
+            std::snprintf(line, sizeof line, "%d %s %s %.2fms %s", r.status,
+                          Printable(req.method, 16).c_str(), ShownPath(req.target).c_str(), seconds * 1000,
+                          r.log_reason.c_str());
             log.Write(LogLevel::Info, line);
         }
         respond(std::move(r));
@@ -270,8 +281,8 @@ struct ScoreServer::Impl {
     void Refused(const std::string& method, const std::string& target, const HttpResponse& r) {
         metrics.Request("none", r.status, 0);
         if (!log.Enabled(LogLevel::Info)) return;
-        log.Write(LogLevel::Info, std::to_string(r.status) + " " + Printable(method, 16) + " " + ShownPath(target) +
-                                      " " + r.log_reason);
+        log.Write(LogLevel::Info, std::to_string(r.status) + " " + Printable(method, 16) + " " +
+                                      ShownPath(target) + " " + r.log_reason);
     }
 
     ScoreStore& store;
@@ -300,9 +311,10 @@ ScoreServer::~ScoreServer() {
 void ScoreServer::Bind() {
     Impl* impl = impl_.get();
     const ServerOptions& o = impl->options;
-    impl->port = impl->service.Listen(o.host, o.port, [impl](const HttpRequest& req, HttpService::Respond respond) {
-        impl->Serve(impl->site, true, req, std::move(respond));
-    });
+    impl->port =
+        impl->service.Listen(o.host, o.port, [impl](const HttpRequest& req, HttpService::Respond respond) {
+            impl->Serve(impl->site, true, req, std::move(respond));
+        });
     if (o.metrics_host.empty()) return;
     try {
         impl->metrics_port = impl->service.Listen(
@@ -317,7 +329,8 @@ void ScoreServer::Bind() {
 
 HttpResponse ScoreServer::Answer(const HttpRequest& request) {
     HttpResponse out;
-    impl_->Serve(impl_->site, true, request, [&out](HttpResponse r) { out = std::move(r); }, true);
+    impl_->Serve(
+        impl_->site, true, request, [&out](HttpResponse r) { out = std::move(r); }, true);
     return out;
 }
 

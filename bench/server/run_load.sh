@@ -16,7 +16,8 @@
 # that has one is left as it is configured and only the two programs are built in it),
 # TD_LOAD_POSTGRES_URL (default: the local test cluster from scripts/test-postgres.sh; "none" skips),
 # TD_LOAD_SQLITE_SYNC (normal or full), TD_LOAD_SERVER (a tumbledrift-scores binary to measure instead
-# of the build's, to compare two).
+# of the build's, to compare two), TD_LOAD_SERVER_ARGS (more options for every server, e.g.
+# "--io-threads 1 --threads 4").
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -29,6 +30,8 @@ build="${TD_LOAD_BUILD:-build-load}"
 
 mixes="${TD_LOAD_MIXES:-resend realistic}"
 sqlite_sync="${TD_LOAD_SQLITE_SYNC:-normal}"
+server_args="${TD_LOAD_SERVER_ARGS:-}"
+metrics_ports=()
 
 bash scripts/deps.sh bench >&2
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -85,8 +88,12 @@ db_pids() {
 start_server() {
   local port
   port=$(free_port)
+  local mport
+  mport=$(free_port)
+  metrics_ports+=("$mport")
+  # shellcheck disable=SC2086
   nice -n 10 "$server" --listen "127.0.0.1:$port" --db "$1" --rate-limit 0 --sqlite-sync "$sqlite_sync" \
-    --log-level error >>"$work/server.log" 2>&1 &
+    --metrics-listen "127.0.0.1:$mport" --log-level error ${server_args} >>"$work/server.log" 2>&1 &
   server_pids+=($!)
   for _ in $(seq 1 100); do
     curl -sf -o /dev/null "http://127.0.0.1:$port/scores.json" && break
@@ -104,6 +111,19 @@ stop_servers() {
   local pid
   for pid in "${server_pids[@]}"; do kill "$pid"; wait "$pid" 2>/dev/null || true; done
   server_pids=()
+  metrics_ports=()
+}
+
+# latency_buckets: every server's request-time histogram, summed, as "route le count" lines.
+latency_buckets() {
+  local mport
+  for mport in "${metrics_ports[@]}"; do
+    curl -sf "http://127.0.0.1:$mport/metrics" || true
+  done | awk '/^tumbledrift_http_request_duration_seconds_bucket/ {
+      match($0, /route="[^"]*"/); r = substr($0, RSTART + 7, RLENGTH - 8)
+      match($0, /le="[^"]*"/); le = substr($0, RSTART + 4, RLENGTH - 5)
+      n[r " " le] += $NF }
+    END { for (k in n) print k, n[k] }' | sort
 }
 
 # run_one <label> <db> <servers>: starts the servers on <db>, fills the store with one pass over the
@@ -133,6 +153,7 @@ run_one() {
     load=$(cut -d ' ' -f 1 /proc/loadavg)
     pids=$(db_pids)
     before=$(cpu_ticks "${server_pids[@]}")
+    latency_buckets >"$work/buckets.before"
     # shellcheck disable=SC2086
     db_before=$(cpu_ticks $pids)
     for ((i = 0; i < count; i++)); do
@@ -142,6 +163,7 @@ run_one() {
     done
     wait_for_wrk "$count"
     after=$(cpu_ticks "${server_pids[@]}")
+    latency_buckets >"$work/buckets.after"
     # Connections the servers opened during the run count from their start.
     pids=$(printf '%s\n' $pids $(db_pids) | sort -u)
     # shellcheck disable=SC2086
@@ -171,6 +193,14 @@ run_one() {
     local total_us=$((server_us + db_us + wrk_us))
     echo "$label $mix load_before=$load $figures server_cpu_us=$server_us database_cpu_us=$db_us wrk_cpu_us=$wrk_us" \
       "idle_machine_ceiling_rps=$(( $(nproc) * 1000000 / (total_us > 0 ? total_us : 1) ))"
+    # The servers' own view (from a request's complete head to its answer, so without the waits in
+    # the accept queue and in reading the head): per route, the share answered within 10 and 50 ms.
+    awk 'NR == FNR { b[$1 " " $2] = $3; next }
+      { d = $3 - b[$1 " " $2]; if ($2 == "+Inf") all[$1] = d; if ($2 == "0.01") t10[$1] = d; if ($2 == "0.05") t50[$1] = d }
+      END { for (r in all) if (all[r] > 0 && r != "metrics")
+              printf "  %s: %d answered, within 10 ms %.2f%%, within 50 ms %.2f%% (the servers\047 own histograms)\n",
+                     r, all[r], 100 * t10[r] / all[r], 100 * t50[r] / all[r] }' \
+      "$work/buckets.before" "$work/buckets.after"
   done
   stop_servers
 }

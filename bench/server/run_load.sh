@@ -17,7 +17,8 @@
 # TD_LOAD_POSTGRES_URL (default: the local test cluster from scripts/test-postgres.sh; "none" skips),
 # TD_LOAD_SQLITE_SYNC (normal or full), TD_LOAD_SERVER (a tumbledrift-scores binary to measure instead
 # of the build's, to compare two), TD_LOAD_SERVER_ARGS (more options for every server, e.g.
-# "--io-threads 1 --threads 4").
+# "--io-threads 1 --threads 4"). After each measurement it also prints, per route, the share of
+# requests the servers' own latency histograms (from their metrics addresses) put within 10 and 50 ms.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 

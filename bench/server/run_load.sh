@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
-# Load test of the score server on loopback: wrk sends valid submissions from many players (made by
-# the game's own code) to a Release build of tumbledrift-scores, with SQLite and then with two
-# servers on one PostgreSQL database, and prints requests per second and latency percentiles for
-# each. Two mixes: "resend", every request a player's unchanged bests (today's figure), and
+# Load test of the score server on loopback: a closed-loop client sends valid submissions from many
+# players (made by the game's own code) to a Release build of tumbledrift-scores, with SQLite and then
+# with two servers on one PostgreSQL database, and prints requests per second and latency percentiles
+# for each. Two mixes: "resend", every request a player's unchanged bests (today's figure), and
 # "realistic", 95% unchanged resubmissions, 5% new bests and one page (GET /) in a hundred. Bounded in
 # time; runs under nice. The rate limit is off. Not part of the test suite.
 #   bash bench/server/run_load.sh
-# Besides wrk's own figures it prints the load average (1 minute) just before each measurement, the
+# The client is our own (server_load_client): it times each request from its connect call to the end
+# of the answer and keeps every time, so the percentiles are exact and mean_ms x rps cannot exceed the
+# connections. wrk (TD_LOAD_CLIENT=wrk) sends the same requests; its times start once a connection is
+# up, and with the PostgreSQL pair's slower answers its mean came out several times what its own
+# connections and rate allow, so its percentiles are not used there.
+# Besides the client's figures it prints the load average (1 minute) just before each measurement, the
 # processor time per request of the servers, of the PostgreSQL processes serving this run's
-# connections (no other database's) and of wrk, and the request rate they allow on this machine
-# when nothing else runs on it.
+# connections (no other database's) and of the client, and the request rate they allow on this
+# machine when nothing else runs on it.
 # Settings: TD_LOAD_SECONDS (10 per run), TD_LOAD_CONNECTIONS (32, shared by the servers),
 # TD_LOAD_THREADS (2), TD_LOAD_PLAYERS (20000), TD_LOAD_MIXES ("resend realistic"),
+# TD_LOAD_CLIENT (ours or wrk),
 # TD_LOAD_BUILD (build-load: configured as a Release build when it has no CMakeCache.txt; a folder
-# that has one is left as it is configured and only the two programs are built in it),
+# that has one is left as it is configured and only the programs the test runs are built in it),
 # TD_LOAD_POSTGRES_URL (default: the local test cluster from scripts/test-postgres.sh; "none" skips),
 # TD_LOAD_SQLITE_SYNC (normal or full), TD_LOAD_SERVER (a tumbledrift-scores binary to measure instead
 # of the build's, to compare two), TD_LOAD_SERVER_ARGS (more options for every server, e.g.
@@ -32,6 +38,8 @@ build="${TD_LOAD_BUILD:-build-load}"
 mixes="${TD_LOAD_MIXES:-resend realistic}"
 sqlite_sync="${TD_LOAD_SQLITE_SYNC:-normal}"
 server_args="${TD_LOAD_SERVER_ARGS:-}"
+client="${TD_LOAD_CLIENT:-ours}"
+case "$client" in ours | wrk) ;; *) echo "TD_LOAD_CLIENT must be ours or wrk" >&2; exit 2 ;; esac
 metrics_ports=()
 
 bash scripts/deps.sh bench >&2
@@ -42,7 +50,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   fi
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTD_BUILD_TESTS=OFF "${launcher[@]}" >/dev/null
 fi
-cmake --build "$build" -j2 --target tumbledrift-scores server_load_submissions >&2
+cmake --build "$build" -j2 --target tumbledrift-scores server_load_submissions server_load_client >&2
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
 
 server="${TD_LOAD_SERVER:-$build/server/tumbledrift-scores}"
@@ -128,7 +136,7 @@ latency_buckets() {
 }
 
 # run_one <label> <db> <servers>: starts the servers on <db>, fills the store with one pass over the
-# players, then measures each mix, wrk's connections shared between the servers.
+# players, then measures each mix, the connections shared between the servers.
 run_one() {
   local label="$1" db="$2" count="$3" ports=() i
   for ((i = 0; i < count; i++)); do
@@ -158,11 +166,18 @@ run_one() {
     # shellcheck disable=SC2086
     db_before=$(cpu_ticks $pids)
     for ((i = 0; i < count; i++)); do
-      TD_SUBMISSIONS="$work/$mix.txt" nice -n 10 /usr/bin/time -f "wrk_cpu_s=%U+%S" -o "$work/wrk$i.time" \
-        wrk -t "$(( threads > count ? threads / count : 1 ))" -c "$(( connections / count ))" -d "$seconds" \
-        --timeout 5s -s bench/server/submissions.lua "http://127.0.0.1:${ports[$i]}" >"$work/wrk$i.out" &
+      local client_threads=$(( threads > count ? threads / count : 1 )) client_connections=$(( connections / count ))
+      if [ "$client" = wrk ]; then
+        TD_SUBMISSIONS="$work/$mix.txt" nice -n 10 /usr/bin/time -f "client_cpu_s=%U+%S" -o "$work/client$i.time" \
+          wrk -t "$client_threads" -c "$client_connections" -d "$seconds" \
+          --timeout 5s -s bench/server/submissions.lua "http://127.0.0.1:${ports[$i]}" >"$work/client$i.out" &
+      else
+        nice -n 10 /usr/bin/time -f "client_cpu_s=%U+%S" -o "$work/client$i.time" \
+          "$build/bench/server/server_load_client" "${ports[$i]}" "$work/$mix.txt" "$client_connections" \
+          "$seconds" "$client_threads" >"$work/client$i.out" &
+      fi
     done
-    wait_for_wrk "$count"
+    wait_for_clients "$count"
     after=$(cpu_ticks "${server_pids[@]}")
     latency_buckets >"$work/buckets.after"
     # Connections the servers opened during the run count from their start.
@@ -171,14 +186,14 @@ run_one() {
     db_after=$(cpu_ticks $pids)
     # Requests and errors add up; the rate too, as the runs overlap; of the latencies the worse is kept.
     local figures
-    figures=$(cat "$work"/wrk*.out | awk '/^load:/ {
+    figures=$(cat "$work"/client*.out | awk '/^load:/ {
         for (f = 2; f <= NF; f++) { split($f, kv, "="); k = kv[1]; v = kv[2];
           if (k ~ /_ms$/) { if (v > m[k]) m[k] = v } else if (k == "seconds") { s = v } else { a[k] += v } } }
-      END { printf "requests=%d seconds=%s rps=%.0f p50_ms=%.3f p99_ms=%.3f max_ms=%.3f non2xx=%d connect_errors=%d read_errors=%d write_errors=%d timeouts=%d",
-            a["requests"], s, a["rps"], m["p50_ms"], m["p99_ms"], m["max_ms"], a["non2xx"], a["connect_errors"],
+      END { printf "requests=%d seconds=%s rps=%.0f p50_ms=%.3f p99_ms=%.3f max_ms=%.3f mean_ms=%.3f non2xx=%d connect_errors=%d read_errors=%d write_errors=%d timeouts=%d",
+            a["requests"], s, a["rps"], m["p50_ms"], m["p99_ms"], m["max_ms"], m["mean_ms"], a["non2xx"], a["connect_errors"],
             a["read_errors"], a["write_errors"], a["timeouts"] }')
-    rm -f "$work"/wrk*.out
-    # Processor time per request, of the servers, the database and wrk: figures that depend little on
+    rm -f "$work"/client*.out
+    # Processor time per request, of the servers, the database and the client: figures that depend little on
     # what else runs. The cores divided by their sum is the rate the machine could reach with nothing
     # else on it.
     local requests=${figures#*requests=}
@@ -188,11 +203,11 @@ run_one() {
     tck=$(getconf CLK_TCK)
     local server_us=$(( (after - before) * 1000000 / tck / requests ))
     local db_us=$(( (db_after - db_before) * 1000000 / tck / requests ))
-    local wrk_us
-    wrk_us=$(cat "$work"/wrk*.time | awk -v r="$requests" -F= '/wrk_cpu_s/ {split($2, t, "+"); s += t[1] + t[2]} END {printf "%d", s * 1e6 / r}')
-    rm -f "$work"/wrk*.time
-    local total_us=$((server_us + db_us + wrk_us))
-    echo "$label $mix load_before=$load $figures server_cpu_us=$server_us database_cpu_us=$db_us wrk_cpu_us=$wrk_us" \
+    local client_us
+    client_us=$(cat "$work"/client*.time | awk -v r="$requests" -F= '/client_cpu_s/ {split($2, t, "+"); s += t[1] + t[2]} END {printf "%d", s * 1e6 / r}')
+    rm -f "$work"/client*.time
+    local total_us=$((server_us + db_us + client_us))
+    echo "$label $mix load_before=$load $figures server_cpu_us=$server_us database_cpu_us=$db_us client_cpu_us=$client_us" \
       "idle_machine_ceiling_rps=$(( $(nproc) * 1000000 / (total_us > 0 ? total_us : 1) ))"
     # The servers' own view (from a request's complete head to its answer, so without the waits in
     # the accept queue and in reading the head): per route, the share answered within 10 and 50 ms.
@@ -206,8 +221,8 @@ run_one() {
   stop_servers
 }
 
-# Waits for the wrk runs started in the background (not for the servers).
-wait_for_wrk() {
+# Waits for the clients started in the background (not for the servers).
+wait_for_clients() {
   local pid
   for pid in $(jobs -pr); do
     case " ${server_pids[*]} " in *" $pid "*) ;; *) wait "$pid" ;; esac
@@ -216,7 +231,7 @@ wait_for_wrk() {
 
 echo "machine: $(nproc) cores; before: $(uptime | sed 's/.*load average/load average/')"
 echo "server: $server (build type ${build_type:-unknown}); SQLite sync: $sqlite_sync"
-echo "wrk: $threads threads, $connections connections, $seconds s per run, $players players; mixes: $mixes"
+echo "client: $client, $threads threads, $connections connections, $seconds s per run, $players players; mixes: $mixes"
 app="td_load_$$"
 pg_url=""
 run_one sqlite "$work/scores.sqlite" 1

@@ -29,9 +29,9 @@ end
 function done(summary, latency)
   local seconds = summary.duration / 1e6
   io.write(string.format(
-    "load: requests=%d seconds=%.1f rps=%.0f p50_ms=%.3f p99_ms=%.3f max_ms=%.3f " ..
+    "load: requests=%d seconds=%.1f rps=%.0f p50_ms=%.3f p99_ms=%.3f max_ms=%.3f mean_ms=%.3f " ..
     "non2xx=%d connect_errors=%d read_errors=%d write_errors=%d timeouts=%d\n",
     summary.requests, seconds, summary.requests / seconds, latency:percentile(50) / 1000,
-    latency:percentile(99) / 1000, latency.max / 1000, summary.errors.status, summary.errors.connect,
+    latency:percentile(99) / 1000, latency.max / 1000, latency.mean / 1000, summary.errors.status, summary.errors.connect,
     summary.errors.read, summary.errors.write, summary.errors.timeout))
 end

@@ -93,8 +93,15 @@ db_pids() {
   psql "$pg_url" -XqtAc "select pid from pg_stat_activity where application_name = '$app'" 2>/dev/null || true
 }
 
-# start_server <db>: starts a server on <db> and waits until it answers; its port in $started_port.
+# start_server <db> <servers>: starts one of <servers> servers sharing this machine on <db> and waits
+# until it answers; its port in $started_port. Servers sharing the machine divide it: each gets its
+# share of a lone server's default I/O and request threads (2 and 8), as an operator running several
+# on one host would set them (TD_LOAD_SERVER_ARGS may set them otherwise).
 start_server() {
+  local share=""
+  if [ "$2" -gt 1 ]; then
+    share="--io-threads $(( 2 / $2 > 0 ? 2 / $2 : 1 )) --threads $(( 8 / $2 > 0 ? 8 / $2 : 1 ))"
+  fi
   local port
   port=$(free_port)
   local mport
@@ -102,7 +109,7 @@ start_server() {
   metrics_ports+=("$mport")
   # shellcheck disable=SC2086
   nice -n 10 "$server" --listen "127.0.0.1:$port" --db "$1" --rate-limit 0 --sqlite-sync "$sqlite_sync" \
-    --metrics-listen "127.0.0.1:$mport" --log-level error ${server_args} >>"$work/server.log" 2>&1 &
+    --metrics-listen "127.0.0.1:$mport" --log-level error ${share} ${server_args} >>"$work/server.log" 2>&1 &
   server_pids+=($!)
   for _ in $(seq 1 100); do
     curl -sf -o /dev/null "http://127.0.0.1:$port/scores.json" && break
@@ -140,7 +147,7 @@ latency_buckets() {
 run_one() {
   local label="$1" db="$2" count="$3" ports=() i
   for ((i = 0; i < count; i++)); do
-    start_server "$db" || return 1
+    start_server "$db" "$count" || return 1
     ports+=("$started_port")
   done
   # Every player sends once before the measurement, which then sees the steady state of a known

@@ -47,6 +47,9 @@ function(td_web_site target)
     "--pre-js=${CMAKE_SOURCE_DIR}/host/web/start.js"
     "-lidbfs.js"
     "-sFETCH=1"
+    # The score exchange keeps its answers in memory only: without this the fetch library opens an
+    # IndexedDB database of its own before the program may start (0.1 to 0.5 s here).
+    "-sFETCH_SUPPORT_INDEXEDDB=0"
     "-sGL_PREINITIALIZED_CONTEXT=1"
     "-sALLOW_MEMORY_GROWTH=1"
     "-sINITIAL_MEMORY=64MB"

@@ -41,8 +41,8 @@ struct Counts {
 
 struct Connection {
     int fd = -1;
-    std::size_t next = 0; // the next target
-    std::string request;
+    std::size_t next = 0;                 // the next request
+    const std::string* request = nullptr; // the one in flight
     std::size_t written = 0;
     std::string answer;
     Clock::time_point started;
@@ -51,11 +51,11 @@ struct Connection {
 
 class Worker {
 public:
-    Worker(int port, const std::vector<std::string>& targets, int connections, std::size_t first,
+    Worker(int port, const std::vector<std::string>& requests, int connections, std::size_t first,
            Clock::time_point stop_at)
-        : port_(port), targets_(targets), stop_at_(stop_at), connections_(static_cast<std::size_t>(connections)) {
+        : port_(port), requests_(requests), stop_at_(stop_at), connections_(static_cast<std::size_t>(connections)) {
         for (std::size_t i = 0; i < connections_.size(); ++i)
-            connections_[i].next = (first + i * 7919) % targets_.size();
+            connections_[i].next = (first + i * 7919) % requests_.size();
     }
 
     Counts Run() {
@@ -83,8 +83,8 @@ public:
 
 private:
     void Open(Connection& c) {
-        c.request = "GET " + targets_[c.next] + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
-        c.next = (c.next + 1) % targets_.size();
+        c.request = &requests_[c.next];
+        c.next = (c.next + 1) % requests_.size();
         c.written = 0;
         c.answer.clear();
         c.connected = false;
@@ -124,14 +124,15 @@ private:
             }
             c.connected = true;
         }
-        if ((events & EPOLLOUT) && c.written < c.request.size()) {
-            const ssize_t n = send(c.fd, c.request.data() + c.written, c.request.size() - c.written, MSG_NOSIGNAL);
+        const std::string& request = *c.request;
+        if ((events & EPOLLOUT) && c.written < request.size()) {
+            const ssize_t n = send(c.fd, request.data() + c.written, request.size() - c.written, MSG_NOSIGNAL);
             if (n < 0 && errno != EAGAIN) {
                 ++counts_.write_errors;
                 return Reopen(c);
             }
             if (n > 0) c.written += static_cast<std::size_t>(n);
-            if (c.written == c.request.size()) {
+            if (c.written == request.size()) {
                 epoll_event e{};
                 e.events = EPOLLIN;
                 e.data.ptr = &c;
@@ -147,7 +148,7 @@ private:
                 continue;
             }
             if (n < 0 && errno == EAGAIN) return;
-            if (n < 0 || c.written < c.request.size()) {
+            if (n < 0 || c.written < request.size()) {
                 ++counts_.read_errors;
                 return Reopen(c);
             }
@@ -160,7 +161,7 @@ private:
     }
 
     const int port_;
-    const std::vector<std::string>& targets_;
+    const std::vector<std::string>& requests_; // whole, formatted once
     const Clock::time_point stop_at_;
     std::vector<Connection> connections_;
     int epoll_ = -1;
@@ -184,12 +185,12 @@ int main(int argc, char** argv) {
     const int connections = std::atoi(argv[3]);
     const int seconds = std::atoi(argv[4]);
     const int threads = argc == 6 ? std::atoi(argv[5]) : 1;
-    std::vector<std::string> targets;
+    std::vector<std::string> requests;
     std::ifstream in(argv[2]);
     for (std::string line; std::getline(in, line);)
-        if (!line.empty()) targets.push_back(line);
+        if (!line.empty()) requests.push_back("GET " + line + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
     if (port <= 0 || port > 65535 || connections < 1 || seconds < 1 || threads < 1 || threads > connections ||
-        targets.empty()) {
+        requests.empty()) {
         std::cerr << "server_load_client: bad arguments or no targets in " << argv[2] << "\n";
         return 2;
     }
@@ -200,7 +201,7 @@ int main(int argc, char** argv) {
     for (int t = 0; t < threads; ++t) {
         const int mine = connections / threads + (t < connections % threads ? 1 : 0);
         running.emplace_back([&, t, mine] {
-            Worker worker(port, targets, mine, static_cast<std::size_t>(t) * 104729, stop_at);
+            Worker worker(port, requests, mine, static_cast<std::size_t>(t) * 104729, stop_at);
             results[static_cast<std::size_t>(t)] = worker.Run();
         });
     }
@@ -220,12 +221,12 @@ int main(int argc, char** argv) {
     double sum = 0;
     for (double t : all.times_ms)
         sum += t;
-    const double requests = static_cast<double>(all.times_ms.size());
+    const double answered = static_cast<double>(all.times_ms.size());
     std::printf("load: requests=%zu seconds=%.1f rps=%.0f p50_ms=%.3f p99_ms=%.3f max_ms=%.3f mean_ms=%.3f "
                 "non2xx=%ld connect_errors=%ld read_errors=%ld write_errors=%ld timeouts=%ld\n",
-                all.times_ms.size(), elapsed, requests / elapsed, Percentile(all.times_ms, 50),
+                all.times_ms.size(), elapsed, answered / elapsed, Percentile(all.times_ms, 50),
                 Percentile(all.times_ms, 99), all.times_ms.empty() ? 0.0 : all.times_ms.back(),
-                requests > 0 ? sum / requests : 0.0, all.non2xx, all.connect_errors, all.read_errors,
+                answered > 0 ? sum / answered : 0.0, all.non2xx, all.connect_errors, all.read_errors,
                 all.write_errors, all.timeouts);
     return 0;
 }

@@ -158,11 +158,56 @@ function startStages() {
     return {at, longest, loadingFrames: frames.filter(f => f.updates <= 61).length, updatesToFrontPage: shown};
 }
 
+// Processor time (ms) used so far by the browsers this script launched (its children named chrom*)
+// and every process below them, from /proc.
+function browserCpuMs() {
+    const parent = new Map(), cpu = new Map(), roots = new Set();
+    for (const entry of fs.readdirSync('/proc')) {
+        if (!/^\d+$/.test(entry)) continue;
+        try {
+            const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+            const fields = stat.replace(/^.*\) /, '').split(' ');
+            parent.set(+entry, +fields[1]);
+            cpu.set(+entry, (+fields[11] + +fields[12]) * 1000 / CLOCK_TICKS);
+            if (+fields[1] === process.pid && /\(chrom/.test(stat)) roots.add(+entry);
+        } catch (e) {
+            // the process ended while the list was read
+        }
+    }
+    let total = 0;
+    for (const [p, ms] of cpu) {
+        let q = p;
+        while (q > 1 && !roots.has(q)) q = parent.get(q) || 0;
+        if (roots.has(q)) total += ms;
+    }
+    return total;
+}
+const CLOCK_TICKS = 100;
+
+// A browser just launched goes on starting its own processes (the GPU side, a spare renderer for the
+// next page) for a second or more after its first page opens, using both cores of this machine.
+// A player's browser is already running when they follow the link, so the page is loaded only once
+// the browser has settled: its processes together used under 5% of a core over a quarter of a
+// second. Returns how long that took (ms), or null if it never settled within the patience.
+async function browserSettled() {
+    const start = Date.now();
+    let before = browserCpuMs();
+    while (Date.now() - start < h.PATIENCE_MS) {
+        await new Promise(resolve => setTimeout(resolve, 250));
+        const now = browserCpuMs();
+        if (now - before < 12.5) return Date.now() - start;
+        before = now;
+    }
+    return null;
+}
+
 async function round(server) {
     const browser = await h.launch();
     try {
         const tab = await h.openPage(browser.context);
         const page = tab.page;
+        const settledMs = await browserSettled();
+        if (settledMs === null) console.error('(the browser never settled after its launch: this round includes its start)');
         await page.addInitScript(instrument);
         let transferred = 0;
         const sizes = [];
@@ -199,7 +244,7 @@ async function round(server) {
             await page.keyboard.up(key);
         }
         const timing = await page.evaluate(() => ({frames: window.tdBench.frames, busy: window.tdBench.busy}));
-        return {menuMs: menuAt, transferred, timing, stages, errors: tab.errors};
+        return {menuMs: menuAt, transferred, timing, stages, settledMs, errors: tab.errors};
     } finally {
         await browser.close();
     }
@@ -240,6 +285,7 @@ async function main() {
         figure(`start-up: the game's updates until its front page takes keys (${updates}, at 60 a second)`, '-', updates / 60 * 1000, 'ms');
         for (const [i, r] of results.entries()) {
             const k = r.stages.keyTaken;
+            console.log(`round ${i + 1}: the browser settled ${r.settledMs} ms after its first page opened, then the game's page was loaded`);
             console.log(`round ${i + 1}: front page shown at update ${k.menuUpdates}; z down at update ${k.keyUpdates} brought the difficulty page at update ${k.difficultyUpdates}`);
             const at = Object.entries(r.stages.at).sort((a, b) => a[1] - b[1]).map(([n, ms]) => `${n} ${ms.toFixed(0)}`);
             console.log(`round ${i + 1}: stages (ms from navigation): ${at.join(', ')}`);

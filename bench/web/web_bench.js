@@ -3,12 +3,15 @@
 //   - from navigation to the front page taking keys: at most 3.0 s. The front page reads keys from the
 //     update after the loading screen's last step (update 61), while its title still slides in: the
 //     moment measured is the first frame after that update that shows its items, and a key pressed
-//     then must bring the difficulty page, or the round fails;
+//     then must bring the difficulty page, or the round fails. Each round launches a fresh browser
+//     (an empty cache and storage: a first visit) and loads the page once the browser has settled
+//     (see browserSettled); one more round, for comparison only, loads it at once after the launch;
 //   - a run in play at 640 x 480: median frame at most 16.7 ms, from requestAnimationFrame's intervals,
 //     with the time the game's own frame function takes in each (the rest is the browser's: WebGL on
 //     SwiftShader in the GPU process, compositing).
 // Prints FIGURE<TAB>budget<TAB>measured<TAB>ok|over|info lines, as the other benchmark scripts do.
 //   node bench/web/web_bench.js   (TD_SCORES_BINARY, TD_WEB_ROOT; bench/web/run_web_bench.sh sets them)
+//   ROUNDS (3) settled rounds, UNSETTLED_ROUNDS (1) comparison rounds, PLAY_FRAMES (600) timed frames.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -18,6 +21,7 @@ const webRoot = process.env.TD_WEB_ROOT;
 const binary = process.env.TD_SCORES_BINARY;
 const PLAY_FRAMES = +(process.env.PLAY_FRAMES || 600);
 const ROUNDS = +(process.env.ROUNDS || 3);
+const UNSETTLED_ROUNDS = +(process.env.UNSETTLED_ROUNDS || 1);
 
 function figure(name, budget, value, unit, limit) {
     // Judged as printed: the browser's clock is coarsened to 0.1 ms, so a median of exactly one 60 Hz
@@ -201,12 +205,15 @@ async function browserSettled() {
     return null;
 }
 
-async function round(server) {
+// One page load, timed to the front page taking keys, then (unless `startOnly`) a run in play. With
+// `settle` false the page is loaded at once after the browser's launch, as this benchmark did before
+// it waited for the browser to settle: for comparison only.
+async function round(server, {settle = true, startOnly = false} = {}) {
     const browser = await h.launch();
     try {
         const tab = await h.openPage(browser.context);
         const page = tab.page;
-        const settledMs = await browserSettled();
+        const settledMs = settle ? await browserSettled() : undefined;
         if (settledMs === null) console.error('(the browser never settled after its launch: this round includes its start)');
         await page.addInitScript(instrument);
         let transferred = 0;
@@ -230,6 +237,7 @@ async function round(server) {
         transferred = sizes.reduce((a, b) => a + b, 0);
         const stages = await page.evaluate(startStages);
         stages.keyTaken = keys;
+        if (startOnly) return {menuMs: menuAt, errors: tab.errors};
 
         // A run on Hard, steered and flapped with real keys while the frames are timed.
         await h.press(page, 'ArrowDown');
@@ -260,7 +268,9 @@ async function main() {
     try {
         const results = [];
         for (let i = 0; i < ROUNDS; i++) results.push(await round(server));
-        const errors = results.flatMap(r => r.errors);
+        const unsettled = [];
+        for (let i = 0; i < UNSETTLED_ROUNDS; i++) unsettled.push(await round(server, {settle: false, startOnly: true}));
+        const errors = results.concat(unsettled).flatMap(r => r.errors);
         if (errors.length) console.error(`the page reported errors:\n  ${errors.join('\n  ')}`);
         const files = fs.readdirSync(webRoot).map(f => `${f} ${(fs.statSync(path.join(webRoot, f)).size / 1048576).toFixed(2)} MB`);
         figure(`first visit download, compressed (${results[0].transferred} bytes; on disk: ${files.join(', ')})`,
@@ -268,6 +278,11 @@ async function main() {
         const menus = results.map(r => r.menuMs / 1000);
         figure(`navigation to the front page taking keys (median of ${ROUNDS}: ${menus.map(m => m.toFixed(2)).join(', ')} s)`,
                'at most 3.0 s', median(menus), 's', 3.0);
+        if (unsettled.length) {
+            const times = unsettled.map(r => r.menuMs / 1000);
+            figure(`(comparison) the same, loaded at once after the browser's launch, while it still starts (median of ${times.length}: ${times.map(m => m.toFixed(2)).join(', ')} s)`,
+                   '-', median(times), 's');
+        }
         const frames = results.flatMap(r => r.timing.frames);
         const busy = results.flatMap(r => r.timing.busy);
         const p95 = [...frames].sort((a, b) => a - b)[Math.floor(frames.length * 0.95)];

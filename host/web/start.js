@@ -4,7 +4,9 @@
 // Before the program starts: the saved-files folder /save is an IndexedDB-
 // backed folder, read from the browser's storage first, and made the working
 // folder, where the program keeps its record. The program starts only once
-// the read has finished, so the record it reads is the stored one.
+// the read has finished, so the record it reads is the stored one. The
+// page's thread is idle while the browser reads: the memory the game's
+// creation reads first is made present meanwhile (see touchHeapStart).
 //
 // When the program ends (F4, or a fatal error): the frames stop, the sound
 // stops, input no longer reaches it, and the page is told.
@@ -17,7 +19,23 @@ Module['preRun'] = [].concat(Module['preRun'] || [], [function() {
         if (error) console.log('Tumbledrift: the browser storage could not be read (' + error + ')');
         removeRunDependency('td-saved-files');
     });
+    touchHeapStart();
 }]);
+
+// The first touch of a page of WebAssembly memory is slow (3 to 5 ms a
+// megabyte on a busy machine), and the game's creation begins by reading its
+// 22 MB world grid, which lies at the start of the heap, to clear it. Reading
+// one byte of each 4 KiB page there beforehand makes the pages present (as
+// zeros: nothing has been allocated yet), so that the work is done while the
+// page's thread would otherwise wait for the browser's storage.
+var TOUCH_AHEAD_BYTES = 24 << 20;
+function touchHeapStart() {
+    var start = Module['_tumbledrift_heap_start']();
+    var end = Math.min(HEAPU8.length, start + TOUCH_AHEAD_BYTES);
+    var any = 0;
+    for (var at = start; at < end; at += 4096) any |= HEAPU8[at];
+    Module['tdTouched'] = any; // kept, so that the reads cannot be left out
+}
 
 Module['quit'] = function(status, toThrow) {
     if (!Module['tdEnded']) {

@@ -44,11 +44,13 @@ EM_JS(void, WebGameStarted, (), {
 // decode), while most of its frames leave the main thread idle. So the memory
 // above the heap's end, which the allocator hands out next, is touched ahead
 // in that idle time, a slice a frame, up to kWarmHeapEnd. It is only written
-// with zeros, which it holds already: nothing lives there yet.
+// with zeros, which it holds already: nothing lives there yet. At 8 ms a
+// frame most of it is warm by the menu picture's step (at 3 ms, the step
+// still met untouched memory and took 50 to 100 ms longer).
 constexpr size_t kWarmHeapEnd = size_t(96) << 20;
 constexpr size_t kWarmSlice = size_t(256) << 10;
-constexpr double kBusyFrameMs = 8.0;  // a frame that took this long already is left alone
-constexpr double kWarmBudgetMs = 3.0; // the most a frame spends touching
+constexpr double kBusyFrameMs = 6.0;  // a frame that took this long already is left alone
+constexpr double kWarmBudgetMs = 8.0; // the most a frame spends touching
 char* warmedTo = nullptr;             // memory from the break up to here is touched
 
 void WarmHeap(double frameStart) {
@@ -121,6 +123,13 @@ void OnGlfwError(int error, const char* description) {
 }
 
 } // namespace
+
+// Where the heap starts, for the host's script (start.js), which makes the
+// memory there present before the game is created. Valid before the
+// program's constructors run.
+extern "C" EMSCRIPTEN_KEEPALIVE double tumbledrift_heap_start() {
+    return static_cast<double>(reinterpret_cast<uintptr_t>(sbrk(0)));
+}
 
 // The page's way to the update count (Module._tumbledrift_update_count()),
 // which the browser suite reads to check the update rate at any display rate.

@@ -6,7 +6,8 @@
 // folder, where the program keeps its record. The program starts only once
 // the read has finished, so the record it reads is the stored one. The
 // page's thread is idle while the browser reads: the memory the game's
-// creation reads first is made present meanwhile (see touchHeapStart).
+// creation and its first loading steps use is made present meanwhile (see
+// touchHeapStart).
 //
 // When the program ends (F4, or a fatal error): the frames stop, the sound
 // stops, input no longer reaches it, and the page is told.
@@ -23,18 +24,22 @@ Module['preRun'] = [].concat(Module['preRun'] || [], [function() {
 }]);
 
 // The first touch of a page of WebAssembly memory is slow (3 to 5 ms a
-// megabyte on a busy machine), and the game's creation begins by reading its
-// 22 MB world grid, which lies at the start of the heap, to clear it. Reading
-// one byte of each 4 KiB page there beforehand makes the pages present (as
-// zeros: nothing has been allocated yet), so that the work is done while the
-// page's thread would otherwise wait for the browser's storage.
-var TOUCH_AHEAD_BYTES = 24 << 20;
+// megabyte on a busy machine). The game's creation begins by reading its 22 MB
+// world grid, which lies at the start of the heap, to clear it; the loading
+// screen's first steps then write their first pictures above it. While the
+// page's thread would otherwise wait for the browser's storage, one byte of
+// each 4 KiB page of the grid's place is read, which makes the pages present
+// as zeros (the grid is only read, and stays so), and the memory above it is
+// written with zeros. Nothing has been allocated yet: the heap holds zeros.
+var GRID_PLACE_BYTES = 24 << 20;
+var FIRST_PICTURES_BYTES = 12 << 20;
 function touchHeapStart() {
     var start = Module['_tumbledrift_heap_start']();
-    var end = Math.min(HEAPU8.length, start + TOUCH_AHEAD_BYTES);
+    var gridEnd = Math.min(HEAPU8.length, start + GRID_PLACE_BYTES);
     var any = 0;
-    for (var at = start; at < end; at += 4096) any |= HEAPU8[at];
+    for (var at = start; at < gridEnd; at += 4096) any |= HEAPU8[at];
     Module['tdTouched'] = any; // kept, so that the reads cannot be left out
+    HEAPU8.fill(0, gridEnd, Math.min(HEAPU8.length, gridEnd + FIRST_PICTURES_BYTES));
 }
 
 Module['quit'] = function(status, toThrow) {

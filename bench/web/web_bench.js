@@ -186,7 +186,7 @@ function browserCpuMs() {
     }
     return total;
 }
-const CLOCK_TICKS = 100;
+const CLOCK_TICKS = 100; // Linux reports processor times in /proc in hundredths of a second
 
 // A browser just launched goes on starting its own processes (the GPU side, a spare renderer for the
 // next page) for a second or more after its first page opens, using both cores of this machine.

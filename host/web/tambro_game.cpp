@@ -124,10 +124,10 @@ void OnGlfwError(int error, const char* description) {
 
 } // namespace
 
-// Where the heap starts, for the host's script (start.js), which makes the
-// memory there present before the game is created. Valid before the
-// program's constructors run.
-extern "C" EMSCRIPTEN_KEEPALIVE double tumbledrift_heap_start() {
+// The heap's end (the allocator's break): nothing lives above it. For the
+// host's script (start.js), which makes the memory there present before the
+// game is created; callable before the program's constructors run.
+extern "C" EMSCRIPTEN_KEEPALIVE double tumbledrift_heap_end() {
     return static_cast<double>(reinterpret_cast<uintptr_t>(sbrk(0)));
 }
 

@@ -70,6 +70,7 @@ class Session {
         return p;
     }
     press(key, hold) { return h.press(this.page, key, hold); }
+    tap(key) { return h.tap(this.page, key); }
     // A pad button held over a few of the game's updates, then released.
     async padPress(button, holdFrames = 4) {
         await this.page.evaluate(n => window.tdPad.button(n, true), button);
@@ -272,12 +273,13 @@ const cases = {
                 await s.press('x');
                 await s.changedFrom(without, MENU_ITEMS, 'the front page again');
 
-                // The name entry: up on the first box, four boxes on, down, Enter.
+                // The name entry: up on the first box, four boxes on, down, Enter. Each character
+                // step is a tap, so that no key is held into the entry's repeat.
                 await s.press('ArrowDown');
                 await s.press('z');
-                await s.press('ArrowUp');
-                for (let i = 0; i < 4; i++) await s.press('ArrowRight');
-                await s.press('ArrowDown');
+                await s.tap('ArrowUp');
+                for (let i = 0; i < 4; i++) await s.tap('ArrowRight');
+                await s.tap('ArrowDown');
                 h.keep(shots, 'name-entry', await s.picture());
                 await s.press('Enter');
                 await h.saidLine(s.tab, /^Tumbledrift: record stored in the browser/, 'the record stored');
@@ -349,8 +351,8 @@ const cases = {
                 fresh = await s.menu();
                 await s.press('ArrowDown');
                 await s.press('z');
-                await s.press('ArrowUp');
-                await s.press('ArrowDown');
+                await s.tap('ArrowUp');
+                await s.tap('ArrowDown');
                 await s.press('Enter');
                 await h.saidLine(s.tab, /^Tumbledrift: record stored in the browser/, 'the record stored');
                 named = await s.changedFrom(fresh, NAME_LINE, 'the entered name on the front page', 0.01);

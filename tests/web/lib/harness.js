@@ -127,6 +127,26 @@ async function press(page, key, holdFrames = 4) {
     await frames(page, holdFrames);
 }
 
+// A key pressed for exactly as long as the game needs to see it once: released as soon as the game
+// has run an update with it down, then left up until it has run one with it up. Keys that step on
+// while held (the name entry's characters, after 30 updates) thus step once however slowly the
+// browser draws its frames on a busy machine, where a hold of a few frames can last half a second.
+async function tap(page, key) {
+    await page.keyboard.down(key);
+    await page.evaluate(anUpdate);
+    await page.keyboard.up(key);
+    await page.evaluate(anUpdate);
+}
+
+// In the page: resolves once the game has run at least one update from now on.
+function anUpdate() {
+    return new Promise(resolve => {
+        const start = Module._tumbledrift_update_count();
+        const step = () => (Module._tumbledrift_update_count() > start ? resolve() : requestAnimationFrame(step));
+        requestAnimationFrame(step);
+    });
+}
+
 // The canvas as shown on the page, as RGBA pixels.
 // The canvas as shown on the page, as RGBA pixels: its box, snapped to whole pixels as the browser
 // places it (the page centres it, which may put its edges between two pixels).
@@ -148,5 +168,5 @@ async function get(url, headers = {}) {
     return {status: response.status, headers: response.headers, body: Buffer.from(await response.arrayBuffer())};
 }
 
-module.exports = {startServer, launch, openPage, until, frames, saidLine, press, canvasPicture, keep, get,
+module.exports = {startServer, launch, openPage, until, frames, saidLine, press, tap, canvasPicture, keep, get,
                   tempFolder, VIEWPORT, PATIENCE_MS};

@@ -129,8 +129,8 @@ async function press(page, key, holdFrames = 4) {
 
 // A key pressed for exactly as long as the game needs to see it once: released as soon as the game
 // has run an update with it down, then left up until it has run one with it up. Keys that step on
-// while held (the name entry's characters, after 30 updates) thus step once however slowly the
-// browser draws its frames on a busy machine, where a hold of a few frames can last half a second.
+// while held (the name entry's characters, after 30 updates) thus step once even where the browser
+// draws its frames slowly on a busy machine, and a hold of a few frames can last half a second.
 async function tap(page, key) {
     await page.keyboard.down(key);
     await page.evaluate(anUpdate);
@@ -147,7 +147,6 @@ function anUpdate() {
     });
 }
 
-// The canvas as shown on the page, as RGBA pixels.
 // The canvas as shown on the page, as RGBA pixels: its box, snapped to whole pixels as the browser
 // places it (the page centres it, which may put its edges between two pixels).
 async function canvasPicture(page) {

@@ -14,6 +14,7 @@
 // IndexedDB before the program starts (start.js).
 #include "host/glfw_game.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -124,11 +125,26 @@ void OnGlfwError(int error, const char* description) {
 
 } // namespace
 
-// The heap's end (the allocator's break): nothing lives above it. For the
-// host's script (start.js), which makes the memory there present before the
-// game is created; callable before the program's constructors run.
-extern "C" EMSCRIPTEN_KEEPALIVE double tumbledrift_heap_end() {
-    return static_cast<double>(reinterpret_cast<uintptr_t>(sbrk(0)));
+// Called by the host's script (start.js) while the page's thread waits for
+// the browser to read the saved files, before the program's constructors
+// run. The game's creation begins by reading its 22 MB world grid, which the
+// allocator places just above the heap's present end, to clear it; the
+// loading screen's first steps then write their first pictures above the
+// grid. One byte of each 4 KiB page of the grid's place is read, which makes
+// the pages present as zeros (the grid is only read, and stays so), and the
+// memory above it is warmed as WarmHeap warms it.
+extern "C" EMSCRIPTEN_KEEPALIVE void tumbledrift_touch_ahead() {
+    constexpr size_t kGridPlace = size_t(24) << 20;
+    constexpr size_t kFirstPictures = size_t(12) << 20;
+    char* const start = static_cast<char*>(sbrk(0));
+    char* const limit = reinterpret_cast<char*>(emscripten_get_heap_size());
+    char* const gridEnd = std::min(start + kGridPlace, limit);
+    // Volatile, so that the reads are made although nothing uses what they read.
+    for (const char* at = start; at < gridEnd; at += 4096)
+        (void)*reinterpret_cast<const volatile unsigned char*>(at);
+    char* const warmEnd = std::min(gridEnd + kFirstPictures, limit);
+    std::memset(gridEnd, 0, static_cast<size_t>(warmEnd - gridEnd));
+    warmedTo = warmEnd;
 }
 
 // The page's way to the update count (Module._tumbledrift_update_count()),
